@@ -1,0 +1,69 @@
+#include <cstdio>
+#include <cstdlib>
+
+#include <osg/GL>
+
+#include "app/shell.h"
+#include "hw/wiz.h"
+#include "viewer/run_viewer.h"
+
+static void RequestGLAttributes()
+{
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 6);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+#ifdef OSG_GLES1_AVAILABLE
+    // The scene-graph library draws with OpenGL ES 1; anything else gets SDL's default context.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+#endif
+}
+
+int main(int argc, char** argv)
+{
+    if (WIZ_HardwareOpen() != 0)
+        ShutdownAndExit(-1);
+
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        fprintf(stderr, "Can't init default SDL video driver: %s\n", SDL_GetError());
+        exit(-1);
+    }
+
+    // SDL2 opens every window on the first display; asking for its bounds tells whether it exists.
+    SDL_Rect firstDisplay;
+    if (SDL_GetDisplayBounds(0, &firstDisplay) < 0) {
+        fprintf(stderr, "Can't attach to first display: %s\n", SDL_GetError());
+        exit(-1);
+    }
+
+    RequestGLAttributes();
+
+    window = SDL_CreateWindow("Test OpenSceneGraph", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                              320, 240, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    if (!window) {
+        fprintf(stderr, "Can't create window: %s\n", SDL_GetError());
+        ShutdownAndExit(1);
+    }
+
+    glContext = SDL_GL_CreateContext(window);
+    if (!glContext) {
+        fprintf(stderr, "Can't create OpenGL ES context: %s\n", SDL_GetError());
+        ShutdownAndExit(1);
+    }
+
+    if (SDL_GL_MakeCurrent(window, glContext) < 0) {
+        fprintf(stderr, "Can't set current OpenGL ES context: %s\n", SDL_GetError());
+        ShutdownAndExit(1);
+    }
+
+    SDL_GL_SetSwapInterval(1);
+    SetupProjection(320, 240);
+
+    RunViewer(argc, argv);
+
+    Shutdown();
+    return 0;
+}

@@ -1,0 +1,22 @@
+#include "app/shell.h"
+
+#include <cstdlib>
+
+#include "hw/wiz.h"
+
+SDL_Window* window = nullptr;
+SDL_GLContext glContext = nullptr;
+
+void Shutdown()
+{
+    if (glContext)
+        SDL_GL_DeleteContext(glContext);
+    WIZ_HardwareClose();
+    SDL_Quit();
+}
+
+void ShutdownAndExit(int status)
+{
+    Shutdown();
+    exit(status);
+}

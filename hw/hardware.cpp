@@ -1,0 +1,95 @@
+#include <cstdio>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "hw/registers.h"
+#include "hw/wiz.h"
+#include "touch/touch.h"
+
+int memFd = -1;
+int timerRunning = 0;
+volatile std::uint32_t* registers = nullptr;
+volatile std::uint16_t* registers16 = nullptr;
+
+static bool WindowMapped()
+{
+    return registers != nullptr && registers != MAP_FAILED;
+}
+
+int WIZ_HardwareOpen()
+{
+    memFd = WIZ_OpenRegisterFile();
+    if (memFd < 0) {
+        printf("Could not open /dev/mem!\n");
+        WIZ_HardwareClose();
+        return 1;
+    }
+    registers = static_cast<volatile std::uint32_t*>(WIZ_MapRegisterWindow(memFd));
+    if (registers == MAP_FAILED) {
+        printf("Could not mmap hardware registers!\n");
+        WIZ_HardwareClose();
+        return 1;
+    }
+    WIZ_TimerStart();
+    registers16 = reinterpret_cast<volatile std::uint16_t*>(registers);
+    WIZ_TouchOpen();
+    timerRunning = 1;
+    return 0;
+}
+
+void WIZ_HardwareClose()
+{
+    timerRunning = 0;
+    if (memFd >= 0) {
+        if (WindowMapped()) {
+            WIZ_TimerStop();
+            munmap(const_cast<std::uint32_t*>(registers), REGISTER_WINDOW_SIZE);
+        }
+        close(memFd);
+        memFd = -1;
+    }
+    registers = nullptr;
+    registers16 = nullptr;
+    WIZ_TouchClose();
+}
+
+void WIZ_TimerStart()
+{
+    WIZ_WriteRegister32(TIMER_CLOCK_B, TIMER_CLOCK_B_RUN);
+    WIZ_WriteRegister32(TIMER_CLOCK_A, TIMER_CLOCK_A_RUN);
+    WIZ_WriteRegister32(TIMER_CONTROL, TIMER_CONTROL_START);
+}
+
+void WIZ_TimerStop()
+{
+    WIZ_WriteRegister32(TIMER_CLOCK_A, TIMER_CLOCK_A_RUN);
+    WIZ_WriteRegister32(TIMER_CONTROL, TIMER_CONTROL_STOP);
+    WIZ_WriteRegister32(TIMER_COUNT, 0);
+    WIZ_WriteRegister32(TIMER_CLOCK_A, 0);
+    WIZ_WriteRegister32(TIMER_CLOCK_B, 0);
+}
+
+static std::uint32_t LatchAndReadCount()
+{
+    WIZ_WriteRegister32(TIMER_CONTROL, TIMER_CONTROL_LATCH);
+    return WIZ_ReadRegister32(TIMER_COUNT);
+}
+
+std::uint32_t WIZ_TimerRead()
+{
+    if (!timerRunning)
+        return 0;
+    return LatchAndReadCount();
+}
+
+void WIZ_TimerDelay(std::uint32_t ticks)
+{
+    if (!timerRunning)
+        return;
+    const std::uint32_t start = LatchAndReadCount();
+    std::uint32_t now;
+    do {
+        now = LatchAndReadCount();
+    } while (now - start < ticks);
+}

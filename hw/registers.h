@@ -1,0 +1,49 @@
+// The handheld's register window and the registers wizview touches in it. Offsets are
+// byte offsets from the start of the window.
+#pragma once
+
+#include <cstdint>
+
+enum : std::uint32_t {
+    REGISTER_WINDOW_BASE = 0xC0000000,  // physical address
+    REGISTER_WINDOW_SIZE = 0x20000,
+
+    TIMER_COUNT = 0x1980,      // 32-bit
+    TIMER_CONTROL = 0x1988,    // 32-bit
+    TIMER_CLOCK_A = 0x19C0,    // 32-bit
+    TIMER_CLOCK_B = 0x19C4,    // 32-bit
+    BUTTON_PAD_LOW = 0xA058,   // 16-bit, 0 for a held button
+    BUTTON_PAD_HIGH = 0xA098,  // 16-bit, 0 for a held button
+};
+
+enum : std::uint32_t {
+    TIMER_CONTROL_START = 0x6B,
+    TIMER_CONTROL_LATCH = 0x4B,
+    TIMER_CONTROL_STOP = 0x23,
+    TIMER_CLOCK_A_RUN = 0xC,
+    TIMER_CLOCK_B_RUN = 0x922,
+};
+
+extern volatile std::uint32_t* registers;    // the window as mapped; MAP_FAILED if refused
+extern volatile std::uint16_t* registers16;  // the same window for the 16-bit pad reads
+
+inline void WIZ_WriteRegister32(std::uint32_t offset, std::uint32_t value)
+{
+    registers[offset / 4] = value;
+}
+
+inline std::uint32_t WIZ_ReadRegister32(std::uint32_t offset)
+{
+    return registers[offset / 4];
+}
+
+inline std::uint16_t WIZ_ReadRegister16(std::uint32_t offset)
+{
+    return registers16[offset / 2];
+}
+
+// Where the window comes from: the handheld's /dev/mem, or the desktop's simulated
+// handheld. The open gives a descriptor (negative on failure), the map the window or
+// MAP_FAILED.
+int WIZ_OpenRegisterFile();
+void* WIZ_MapRegisterWindow(int fd);

@@ -1,0 +1,110 @@
+# Shared pieces of the end-to-end tests: a private Xvfb, the viewer in the background,
+# screenshots of its window and pixel counts. Sourced by the test scripts; WIZVIEW names
+# the binary under test.
+set -euo pipefail
+
+: "${WIZVIEW:?WIZVIEW must name the wizview binary}"
+CLEAR_COLOUR='rgb(51,51,102)'  # the viewer's clear colour (0.2, 0.2, 0.4) on a 24-bit screen
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/wizview-e2e.XXXXXX")
+XVFB_PID=
+VIEWER_PID=
+
+cleanup() {
+    [ -n "$VIEWER_PID" ] && kill "$VIEWER_PID" 2>/dev/null || true
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    for f in out err; do
+        [ -s "$WORK/$f" ] && { echo "--- viewer std$f:" >&2; tail -n 20 "$WORK/$f" >&2; }
+    done
+    exit 1
+}
+
+start_xvfb() {
+    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+        [ -s "$WORK/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$WORK/display" ] || fail "Xvfb did not start"
+    export DISPLAY=":$(cat "$WORK/display")"
+}
+
+# start_viewer [ARG...]: runs the viewer from an empty folder of its own.
+start_viewer() {
+    mkdir -p "$WORK/cwd"
+    (cd "$WORK/cwd" && exec "$WIZVIEW" "$@" >"$WORK/out" 2>"$WORK/err") &
+    VIEWER_PID=$!
+}
+
+# wait_viewer [SECONDS]: waits for the viewer to end; sets STATUS.
+wait_viewer() {
+    local limit=$(( ${1:-30} * 10 ))
+    for _ in $(seq "$limit"); do
+        kill -0 "$VIEWER_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$VIEWER_PID" 2>/dev/null && fail "the viewer did not end"
+    STATUS=0
+    wait "$VIEWER_PID" || STATUS=$?
+    VIEWER_PID=
+}
+
+# wait_window: waits for the viewer's window; sets WINDOW, WIN_X, WIN_Y (screen position).
+wait_window() {
+    WINDOW=
+    for _ in $(seq 300); do
+        WINDOW=$(xdotool search --onlyvisible --name '^Test OpenSceneGraph$' 2>/dev/null | head -n 1) || true
+        [ -n "$WINDOW" ] && break
+        kill -0 "$VIEWER_PID" 2>/dev/null || fail "the viewer ended before its window appeared"
+        sleep 0.1
+    done
+    [ -n "$WINDOW" ] || fail "no window appeared"
+    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+    WIN_X=$X
+    WIN_Y=$Y
+}
+
+# shot FILE: the viewer's 320x240 window as a PNG.
+shot() {
+    import -window root -crop "320x240+$WIN_X+$WIN_Y" +repage "$1"
+}
+
+# changed_pixels A B: how many pixels of two pictures differ.
+changed_pixels() {
+    compare -metric AE -fuzz 2% "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true
+}
+
+# model_pixels FILE: how many pixels differ from the clear colour.
+model_pixels() {
+    [ -f "$WORK/clear.png" ] || convert -size 320x240 "xc:$CLEAR_COLOUR" "$WORK/clear.png"
+    changed_pixels "$1" "$WORK/clear.png"
+}
+
+# wait_for_model FILE: waits until the window shows a model and saves it as FILE.
+wait_for_model() {
+    for _ in $(seq 100); do
+        shot "$1"
+        [ "$(model_pixels "$1")" -gt 2000 ] && return 0
+        sleep 0.2
+    done
+    fail "the window never showed the model"
+}
+
+# settle FILE: waits until two pictures in a row agree and saves the last as FILE.
+settle() {
+    shot "$WORK/settle.png"
+    for _ in $(seq 50); do
+        sleep 0.2
+        shot "$1"
+        [ "$(changed_pixels "$1" "$WORK/settle.png")" -eq 0 ] && return 0
+        cp "$1" "$WORK/settle.png"
+    done
+    fail "the picture never settled"
+}

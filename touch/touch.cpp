@@ -1,0 +1,112 @@
+#include "touch/touch.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/event_records.h"
+
+struct tsdev* tsDevice = nullptr;
+int tsFd = -2;
+int touchPressed = 0;
+int lastTouchX = 0;
+int lastTouchY = 0;
+
+static const char defaultTouchDevice[] = "/dev/input/event0";
+
+int WIZ_TouchOpen()
+{
+    const char* name = getenv("TSLIB_TSDEVICE");
+    tsFd = -1;
+    if (!name)
+        name = defaultTouchDevice;
+    tsDevice = ts_open(name, 1);
+    if (!tsDevice)
+        return -1;
+    // A device whose configuration failed must never be read: close it at once.
+    if (ts_config(tsDevice) < 0) {
+        ts_close(tsDevice);
+        tsDevice = nullptr;
+        return -1;
+    }
+    printf("Using tslib touchscreen\n");
+    tsFd = ts_fd(tsDevice);
+    return tsFd;
+}
+
+void WIZ_TouchClose()
+{
+    if (tsFd < 0)
+        return;
+    ts_close(tsDevice);
+    tsDevice = nullptr;
+    tsFd = -1;
+}
+
+// to - from, saturated to the range of int, since a driver may report any coordinates.
+static int Distance(int to, int from)
+{
+    const std::int64_t d = static_cast<std::int64_t>(to) - from;
+    if (d > INT_MAX)
+        return INT_MAX;
+    if (d < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(d);
+}
+
+SDL_Event* WIZ_FillTouchMotion(SDL_Event* motion, const struct ts_sample* sample)
+{
+    *motion = MakeMouseMotionRecord(sample->x, sample->y, Distance(sample->x, lastTouchX),
+                                    Distance(sample->y, lastTouchY));
+    return motion;
+}
+
+static bool Moved(const SDL_Event& motion)
+{
+    return motion.motion.xrel != 0 || motion.motion.yrel != 0;
+}
+
+static void PushButton(Uint32 type, const struct ts_sample& sample)
+{
+    lastTouchX = sample.x;
+    lastTouchY = sample.y;
+    SDL_Event button = MakeMouseButtonRecord(type, sample.x, sample.y);
+    SDL_PushEvent(&button);
+    touchPressed = type == SDL_MOUSEBUTTONDOWN ? 1 : 0;
+}
+
+void WIZ_PollTouch()
+{
+    struct ts_sample sample;
+    SDL_Event motion;
+    bool motionPending = false;
+
+    while (ts_read(tsDevice, &sample, 1) > 0) {
+        const bool wasDown = touchPressed & 1;
+        const bool isDown = sample.pressure != 0;
+        if (wasDown == isDown) {
+            if (isDown) {
+                WIZ_FillTouchMotion(&motion, &sample);
+                motionPending = true;
+            }
+            continue;
+        }
+        // A press or a release ends this frame's reading; later samples wait for the next.
+        if (isDown) {
+            PushButton(SDL_MOUSEBUTTONDOWN, sample);
+        } else {
+            WIZ_FillTouchMotion(&motion, &sample);
+            if (Moved(motion))
+                SDL_PushEvent(&motion);
+            PushButton(SDL_MOUSEBUTTONUP, sample);
+        }
+        return;
+    }
+
+    if (motionPending && Moved(motion)) {
+        lastTouchX = motion.motion.x;
+        lastTouchY = motion.motion.y;
+        SDL_PushEvent(&motion);
+    }
+}

@@ -1,0 +1,134 @@
+#include "viewer/run_viewer.h"
+
+#include <cstdio>
+
+#include <osgDB/FileUtils>
+#include <osgDB/ReadFile>
+#include <osgDB/Registry>
+#include <osgGA/TrackballManipulator>
+#include <osgViewer/Viewer>
+
+#include "app/shell.h"
+#include "hw/wiz.h"
+#include "viewer/translate_event.h"
+
+int keyDown[KEY_TABLE_SIZE];
+int frameCount;
+Uint32 lastReportTicks;
+
+static const char* const defaultModelName = "spaceship.osg";
+static const int escapeScancode = SDL_SCANCODE_ESCAPE;
+static const Sint32 reportPeriodMs = 5000;
+
+const char* ModelName(int argc, char** argv)
+{
+    if (argc < 2)
+        return defaultModelName;
+    return argv[1];
+}
+
+// The bundled model is found from any working directory: where it is installed, and in
+// the source tree the build came from.
+static void AddBundledDataPaths()
+{
+    osgDB::FilePathList& paths = osgDB::getDataFilePathList();
+    paths.push_back(WIZVIEW_INSTALL_DATA_DIR);
+    paths.push_back(WIZVIEW_SOURCE_DATA_DIR);
+}
+
+int UpdateKeyState(int scancode, int down)
+{
+    if (scancode >= 0 && scancode < KEY_TABLE_SIZE)
+        keyDown[scancode] = down == 1 ? 1 : 0;
+    return down != 0 && keyDown[escapeScancode] != 0;
+}
+
+int HandleEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_WINDOWEVENT:
+        return event.window.event == SDL_WINDOWEVENT_CLOSE;
+    case SDL_QUIT:
+        return 1;
+    case SDL_KEYDOWN:
+        return UpdateKeyState(event.key.keysym.scancode, 1);
+    case SDL_KEYUP:
+        UpdateKeyState(event.key.keysym.scancode, 0);
+        return 0;
+    case SDL_MOUSEMOTION:
+        printf("mm x=%d y=%d dx=%d dy=%d\n", event.motion.x, event.motion.y, event.motion.xrel,
+               event.motion.yrel);
+        return 0;
+    case SDL_MOUSEBUTTONDOWN:
+        printf("md x=%d y=%d\n", event.button.x, event.button.y);
+        return 0;
+    case SDL_MOUSEBUTTONUP:
+        printf("mu x=%d y=%d\n", event.button.x, event.button.y);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void CountFrame(Uint32 ticks)
+{
+    frameCount += 1;
+    const Sint32 elapsed = static_cast<Sint32>(ticks - lastReportTicks);
+    if (elapsed < reportPeriodMs)
+        return;
+    const float seconds = static_cast<float>(static_cast<double>(elapsed) * 0.001);
+    const float fps = static_cast<float>(frameCount) / seconds;
+    printf("%d frames in %g seconds = %g FPS\n", frameCount, static_cast<double>(seconds),
+           static_cast<double>(fps));
+    lastReportTicks = ticks;
+    frameCount = 0;
+}
+
+int DrainEvents(osgViewer::GraphicsWindow& graphicsWindow)
+{
+    SDL_Event event;
+    int quit = 0;
+    while (SDL_PollEvent(&event)) {
+        TranslateEvent(event, *graphicsWindow.getEventQueue());
+        if (HandleEvent(event))
+            quit = 1;
+    }
+    return quit;
+}
+
+static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedded& graphicsWindow)
+{
+    int quit;
+    do {
+        WIZ_PollInput();
+        quit = DrainEvents(graphicsWindow);
+        viewer.frame();
+        SDL_GL_SwapWindow(window);
+        CountFrame(SDL_GetTicks());
+    } while (!quit);
+}
+
+void RunViewer(int argc, char** argv)
+{
+    AddBundledDataPaths();
+    osg::ref_ptr<osg::Node> model =
+        osgDB::readNodeFile(ModelName(argc, argv), osgDB::Registry::instance()->getOptions());
+    if (!model) {
+        printf("No data loaded.\n");
+        fflush(stdout);
+        return;
+    }
+    {
+        osgViewer::Viewer viewer;
+        osg::ref_ptr<osgViewer::GraphicsWindowEmbedded> graphicsWindow =
+            viewer.setUpViewerAsEmbeddedInWindow(0, 0, 320, 240);
+        viewer.setSceneData(model.get());
+        viewer.setCameraManipulator(new osgGA::TrackballManipulator);
+        viewer.realize();
+
+        RunFrames(viewer, *graphicsWindow);
+
+        graphicsWindow = nullptr;
+    }
+    model = nullptr;
+}

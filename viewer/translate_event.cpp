@@ -1,0 +1,42 @@
+#include "viewer/translate_event.h"
+
+int TranslateEvent(const SDL_Event& event, osgGA::EventQueue& queue)
+{
+    switch (event.type) {
+    case SDL_KEYDOWN: {
+        const int key = ViewerKey(event.key.keysym);
+        queue.keyPress(key, queue.getTime());
+        return 1;
+    }
+    case SDL_KEYUP: {
+        const int key = ViewerKey(event.key.keysym);
+        queue.keyRelease(key, queue.getTime());
+        return 1;
+    }
+    case SDL_MOUSEMOTION: {
+        const float x = static_cast<float>(event.motion.x);
+        const float y = static_cast<float>(event.motion.y);
+        queue.mouseMotion(x, y, queue.getTime());
+        return 1;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const float x = static_cast<float>(event.button.x);
+        const float y = static_cast<float>(event.button.y);
+        const unsigned int button = event.button.button;
+        if (event.type == SDL_MOUSEBUTTONDOWN)
+            queue.mouseButtonPress(x, y, button, queue.getTime());
+        else
+            queue.mouseButtonRelease(x, y, button, queue.getTime());
+        return 1;
+    }
+    case SDL_WINDOWEVENT:
+        // SDL also sends SIZE_CHANGED for the same resize; RESIZED alone is forwarded.
+        if (event.window.event != SDL_WINDOWEVENT_RESIZED)
+            return 0;
+        queue.windowResize(0, 0, event.window.data1, event.window.data2, queue.getTime());
+        return 1;
+    default:
+        return 0;
+    }
+}
