@@ -87,11 +87,14 @@ model_pixels() {
     changed_pixels "$1" "$WORK/clear.png"
 }
 
-# wait_for_model FILE: waits until the window shows a model and saves it as FILE.
+# wait_for_model FILE: waits until the window shows a model on the clear colour and saves
+# it as FILE.
 wait_for_model() {
-    for _ in $(seq 100); do
+    local model
+    for _ in $(seq 150); do
         shot "$1"
-        [ "$(model_pixels "$1")" -gt 2000 ] && return 0
+        model=$(model_pixels "$1")
+        [ "$model" -gt 2000 ] && [ "$model" -lt 60000 ] && return 0
         sleep 0.2
     done
     fail "the window never showed the model"
