@@ -1,6 +1,7 @@
 #include "viewer/run_viewer.h"
 
 #include <cstdio>
+#include <string>
 
 #include <osgDB/FileUtils>
 #include <osgDB/ReadFile>
@@ -27,12 +28,15 @@ const char* ModelName(int argc, char** argv)
     return argv[1];
 }
 
-// The bundled model is found from any working directory: where it is installed, and in
-// the source tree the build came from.
+// The bundled model is found from any working directory: where it is installed beside the
+// binary, and in the source tree the build came from.
 static void AddBundledDataPaths()
 {
     osgDB::FilePathList& paths = osgDB::getDataFilePathList();
-    paths.push_back(WIZVIEW_INSTALL_DATA_DIR);
+    if (char* binaryFolder = SDL_GetBasePath()) {
+        paths.push_back(std::string(binaryFolder) + WIZVIEW_INSTALLED_DATA_FROM_BINARY);
+        SDL_free(binaryFolder);
+    }
     paths.push_back(WIZVIEW_SOURCE_DATA_DIR);
 }
 
