@@ -19,7 +19,7 @@ sleep 0.5  # held still before the release, so the trackball does not keep spinn
 xdotool mouseup 1
 sleep 0.3
 settle "$WORK/after.png"
-xdotool key Escape
+press_escape
 wait_viewer
 [ "$STATUS" -eq 0 ] || fail "status $STATUS"
 

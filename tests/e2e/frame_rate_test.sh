@@ -6,7 +6,7 @@ start_xvfb
 start_viewer
 wait_window
 sleep 6.5
-xdotool key Escape
+press_escape
 wait_viewer
 [ "$STATUS" -eq 0 ] || fail "status $STATUS"
 number='[0-9]+(\.[0-9]+)?(e[+-][0-9]+)?'

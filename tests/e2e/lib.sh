@@ -25,15 +25,10 @@ fail() {
     exit 1
 }
 
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
+
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
-    XVFB_PID=$!
-    for _ in $(seq 100); do
-        [ -s "$WORK/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$WORK/display" ] || fail "Xvfb did not start"
-    export DISPLAY=":$(cat "$WORK/display")"
+    start_private_xvfb || fail "Xvfb did not start"
 }
 
 # start_viewer [ARG...]: runs the viewer from an empty folder of its own.
@@ -69,6 +64,12 @@ wait_window() {
     eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
     WIN_X=$X
     WIN_Y=$Y
+}
+
+# press_escape: an Escape key press through XTEST, as a keyboard makes it. (A key sent to
+# the window by id fails when the window is gone before the key's release is sent.)
+press_escape() {
+    xdotool mousemove $((WIN_X + 160)) $((WIN_Y + 120)) key Escape
 }
 
 # shot FILE: the viewer's 320x240 window as a PNG.

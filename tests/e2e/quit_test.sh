@@ -8,7 +8,7 @@ start_xvfb
 start_viewer
 wait_window
 wait_for_model "$WORK/a.png"
-xdotool key --window "$WINDOW" Escape
+press_escape
 wait_viewer
 [ "$STATUS" -eq 0 ] || fail "Escape gave status $STATUS"
 

@@ -16,7 +16,7 @@ for colour in 'rgb(200,200,210)' 'rgb(40,90,210)' 'rgb(210,40,30)'; do
             -format '%[fx:int(mean*w*h+0.5)]' info:)
     [ "$count" -gt 100 ] || fail "the picture has only $count pixels near $colour"
 done
-xdotool key --window "$WINDOW" Escape
+press_escape
 wait_viewer
 [ "$STATUS" -eq 0 ] || fail "Escape gave status $STATUS"
 echo "ok: $pixels pixels of the spaceship; Escape gave status 0"
