@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# On the stand-in handheld: after a drag has turned the model, the Space button (bit 22,
+# base mapping) brings the picture back to the home view; the key reached the trackball.
+. "$(dirname "$0")/lib.sh"
+require_standin
+
+create_image
+start_xvfb
+start_handheld_viewer --
+wait_window
+wait_for_model "$WORK/first.png"
+settle "$WORK/home.png"
+
+xdotool mousemove $((WIN_X + 100)) $((WIN_Y + 100)) mousedown 1
+for step in 1 2 3 4 5 6; do
+    xdotool mousemove $((WIN_X + 100 + step * 15)) $((WIN_Y + 100 + step * 8))
+    sleep 0.05
+done
+sleep 0.5
+xdotool mouseup 1
+settle "$WORK/turned.png"
+turned=$(changed_pixels "$WORK/home.png" "$WORK/turned.png")
+[ "$turned" -gt 1000 ] || fail "the drag changed only $turned pixels"
+
+hold_buttons $((1 << 22))
+sleep 0.3
+hold_buttons 0
+settle "$WORK/back.png"
+left=$(changed_pixels "$WORK/home.png" "$WORK/back.png")
+[ "$left" -lt 50 ] || fail "after Space, $left pixels still differ from the home view"
+
+hold_buttons $((1 << 9))
+wait_viewer
+[ "$STATUS" -eq 0 ] || fail "status $STATUS"
+echo "ok: the drag changed $turned pixels; after the Space button $left differ from home"

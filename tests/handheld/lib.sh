@@ -1,0 +1,63 @@
+# The stand-in handheld for end-to-end tests: a register image, the device-backend viewer
+# run inside `standin`, and reads and writes of the image while it runs.
+. "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
+
+STANDIN="$(dirname "${BASH_SOURCE[0]}")/standin"
+IMAGE="$WORK/registers.img"
+WINDOW_BASE=$((0xC0000000))
+TIMER_COUNT=$((0x1980)) TIMER_CONTROL=$((0x1988)) TIMER_CLOCK_A=$((0x19C0)) TIMER_CLOCK_B=$((0x19C4))
+BUTTON_PAD_LOW=$((0xA058)) BUTTON_PAD_HIGH=$((0xA098))
+
+# Skips the test (status 77) when the machine allows no stand-in.
+require_standin() {
+    local why
+    why=$("$STANDIN" --check) || { echo "SKIPPED: $why"; exit 77; }
+}
+
+# write_le OFFSET BYTES VALUE: a little-endian value into the image at a window offset.
+write_le() {
+    local offset=$1 bytes=$2 value=$3 escaped="" i
+    for ((i = 0; i < bytes; i++)); do
+        escaped+=$(printf '\\x%02x' $(( (value >> (8 * i)) & 255 )))
+    done
+    printf "$escaped" | dd of="$IMAGE" bs=1 seek=$((WINDOW_BASE + offset)) conv=notrunc status=none
+}
+
+read32() {
+    od -An -tu4 -j $((WINDOW_BASE + $1)) -N4 "$IMAGE" | tr -d ' '
+}
+
+# hold_buttons WORD: the pads as the held buttons of a button word make them.
+hold_buttons() {
+    local inverted=$(( ~$1 & 0xFFFFFFFF ))
+    write_le "$BUTTON_PAD_HIGH" 2 $(( inverted >> 16 ))
+    write_le "$BUTTON_PAD_LOW" 2 $(( inverted & 0xFFFF ))
+}
+
+# A handheld at rest: every register 0, no button held.
+create_image() {
+    rm -f "$IMAGE"
+    truncate -s $((WINDOW_BASE + 0x20000)) "$IMAGE"
+    hold_buttons 0
+}
+
+# expect_registers WHAT CLOCK_B CLOCK_A CONTROL [COUNT]
+expect_registers() {
+    local what=$1
+    [ "$(read32 $TIMER_CLOCK_B)" -eq "$2" ] || fail "$what: TIMER_CLOCK_B is $(read32 $TIMER_CLOCK_B), expected $2"
+    [ "$(read32 $TIMER_CLOCK_A)" -eq "$3" ] || fail "$what: TIMER_CLOCK_A is $(read32 $TIMER_CLOCK_A), expected $3"
+    [ "$(read32 $TIMER_CONTROL)" -eq "$4" ] || fail "$what: TIMER_CONTROL is $(read32 $TIMER_CONTROL), expected $4"
+    if [ $# -ge 5 ]; then
+        [ "$(read32 $TIMER_COUNT)" -eq "$5" ] || fail "$what: TIMER_COUNT is $(read32 $TIMER_COUNT), expected $5"
+    fi
+}
+
+# start_handheld_viewer [STANDIN OPTIONS...] -- [VIEWER ARGS...]
+start_handheld_viewer() {
+    local options=()
+    while [ "$1" != -- ]; do options+=("$1"); shift; done
+    shift
+    mkdir -p "$WORK/cwd"
+    (cd "$WORK/cwd" && exec "$STANDIN" "${options[@]}" "$IMAGE" -- "$WIZVIEW" "$@" >"$WORK/out" 2>"$WORK/err") &
+    VIEWER_PID=$!
+}

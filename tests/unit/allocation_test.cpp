@@ -1,0 +1,118 @@
+// The per-frame input poll uses no heap memory once SDL's queue has warmed up. Counts
+// SDL's own allocations (through its memory functions) and every C++ allocation.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "tests/unit/simulated_handheld.h"
+
+namespace {
+
+std::atomic<bool> counting{false};
+std::atomic<int> allocations{0};
+
+SDL_malloc_func sdlMalloc;
+SDL_calloc_func sdlCalloc;
+SDL_realloc_func sdlRealloc;
+SDL_free_func sdlFree;
+
+void Count()
+{
+    if (counting)
+        ++allocations;
+}
+
+void* CountedMalloc(size_t size)
+{
+    Count();
+    return sdlMalloc(size);
+}
+void* CountedCalloc(size_t n, size_t size)
+{
+    Count();
+    return sdlCalloc(n, size);
+}
+void* CountedRealloc(void* p, size_t size)
+{
+    Count();
+    return sdlRealloc(p, size);
+}
+
+// Before any SDL call of the program allocates.
+const bool hooked = [] {
+    SDL_GetMemoryFunctions(&sdlMalloc, &sdlCalloc, &sdlRealloc, &sdlFree);
+    return SDL_SetMemoryFunctions(CountedMalloc, CountedCalloc, CountedRealloc, sdlFree) == 0;
+}();
+
+// Allocations made while `action` runs.
+template <typename Action>
+int AllocationsDuring(Action action)
+{
+    allocations = 0;
+    counting = true;
+    action();
+    counting = false;
+    return allocations;
+}
+
+std::uint32_t AllButtons()
+{
+    return 0x00FF0F40u;  // bits 6, 8-11 and 16-23: all thirteen mapped buttons
+}
+
+TEST_F(SimulatedHandheld, TheCounterSeesAllocations)
+{
+    ASSERT_TRUE(hooked);
+    static int* volatile kept;
+    EXPECT_EQ(AllocationsDuring([] { kept = new int(1); }), 1);
+    delete kept;
+    EXPECT_GT(AllocationsDuring([] {
+                  SDL_Event e{};
+                  e.type = SDL_USEREVENT;
+                  for (int i = 0; i < 300; ++i)
+                      SDL_PushEvent(&e);
+              }),
+              0);
+    TakeQueuedEvents();
+}
+
+TEST_F(SimulatedHandheld, ButtonPollAllocatesNothing)
+{
+    ASSERT_TRUE(hooked);
+    for (int warmUp = 0; warmUp < 3; ++warmUp) {
+        HoldButtons(AllButtons());
+        WIZ_PollInput();
+        TakeQueuedEvents();
+        HoldButtons(0);
+        WIZ_PollInput();
+        TakeQueuedEvents();
+    }
+    int pushed = 0;
+    for (int round = 0; round < 50; ++round) {
+        HoldButtons(round % 2 ? 0 : AllButtons());
+        EXPECT_EQ(AllocationsDuring([] { WIZ_PollInput(); }), 0) << "round " << round;
+        pushed += static_cast<int>(TakeQueuedEvents().size());
+        EXPECT_EQ(AllocationsDuring([] { WIZ_PollInput(); }), 0) << "idle poll, round " << round;
+    }
+    EXPECT_EQ(pushed, 50 * 13);
+}
+
+}  // namespace
+
+void* operator new(size_t size)
+{
+    Count();
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, size_t) noexcept
+{
+    std::free(p);
+}
