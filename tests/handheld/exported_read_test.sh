@@ -2,7 +2,7 @@
 # Code loaded into the process reads the timer through the exported WIZ_TimerRead() and
 # gets the count the stand-in handheld holds; it is the one function of ours exported.
 . "$(dirname "$0")/lib.sh"
-: "${TIMER_PROBE:?TIMER_PROBE must name the preloadable probe}"
+: "${PROBE:?PROBE must name the preloadable probe}"
 
 functions=$(nm -D --defined-only "$WIZVIEW" | awk '$2 ~ /^[TtWwi]$/ { $1 = ""; $2 = ""; print }' | c++filt | sed 's/^ *//')
 [ "$functions" = "WIZ_TimerRead()" ] || fail "the executable exports these functions: $functions"
@@ -13,7 +13,7 @@ create_image
 write_le $TIMER_COUNT 4 305419896
 start_xvfb
 # The probe is not built with the sanitizers, so it cannot come first in their load order.
-export LD_PRELOAD="$TIMER_PROBE" ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0"
+export LD_PRELOAD="$PROBE" ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0"
 start_handheld_viewer --
 wait_window
 for _ in $(seq 100); do grep -q '^probe:' "$WORK/err" && break; sleep 0.1; done

@@ -5,6 +5,8 @@
 #include <new>
 
 #include "tests/unit/simulated_handheld.h"
+#include "tests/unit/touch_device.h"
+#include "touch/touch.h"
 
 namespace {
 
@@ -95,6 +97,31 @@ TEST_F(SimulatedHandheld, ButtonPollAllocatesNothing)
         EXPECT_EQ(AllocationsDuring([] { WIZ_PollInput(); }), 0) << "idle poll, round " << round;
     }
     EXPECT_EQ(pushed, 50 * 13);
+}
+
+TEST(TouchPoll, AllocatesNothing)
+{
+    ASSERT_TRUE(hooked);
+    TouchDevice device;
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+    ASSERT_EQ(WIZ_HardwareOpen(), 0);
+    ASSERT_GE(tsFd, 0);
+    // Round 0 warms SDL's queue up; every later round must allocate nothing.
+    for (int round = 0; round <= 20; ++round) {
+        int made = 0;
+        device.Write({P(10, 10)});
+        made += AllocationsDuring([] { WIZ_PollInput(); });
+        device.Write({P(20 + round, 30), P(40, 50 + round)});
+        made += AllocationsDuring([] { WIZ_PollInput(); });
+        device.Write({R(60, 70)});
+        made += AllocationsDuring([] { WIZ_PollInput(); });
+        made += AllocationsDuring([] { WIZ_PollInput(); });  // nothing waiting
+        EXPECT_EQ(TakeQueuedEvents().size(), 4u) << "down, move, move and up";
+        if (round > 0)
+            EXPECT_EQ(made, 0) << "round " << round;
+    }
+    WIZ_HardwareClose();
+    SDL_Quit();
 }
 
 }  // namespace

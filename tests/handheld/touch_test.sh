@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The touchscreen on the stand-in handheld, through real tslib: a FIFO at the default
+# device /dev/input/event0 with tslib's touchkit module decoding the packets written to it.
+. "$(dirname "$0")/lib.sh"
+require_standin
+: "${PROBE:?PROBE must name the preloadable probe}"
+
+# new_fifo: a fresh, empty device; held open for writing on descriptor 5 (tslib opens its
+# end without waiting for a writer).
+new_fifo() {
+    exec 5>&-
+    FIFO="$WORK/touchscreen"
+    rm -f "$FIFO"
+    mkfifo "$FIFO"
+    exec 5<>"$FIFO"
+}
+echo "module_raw touchkit" > "$WORK/ts.conf"
+echo "module_raw no_such_module" > "$WORK/broken.conf"
+export TSLIB_CONFFILE="$WORK/ts.conf"
+unset TSLIB_TSDEVICE
+
+# touch X Y / release X Y: one touchkit packet each.
+packet() {
+    printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x\\x%02x' "$1" $(($2 >> 7 & 15)) $(($2 & 127)) $(($3 >> 7 & 15)) $(($3 & 127)))" >&5
+}
+touch_at() { packet $((0x81)) "$1" "$2"; }
+release_at() { packet $((0x80)) "$1" "$2"; }
+
+create_image
+start_xvfb
+
+# 1. Opening fails silently: a device that cannot be opened, the empty name, a configuration
+#    that fails. The default device, which would open, is not tried instead.
+for c in "TSLIB_TSDEVICE=/nonexistent/touchscreen" "TSLIB_TSDEVICE=" "TSLIB_CONFFILE=$WORK/broken.conf"; do
+    new_fifo
+    export "${c%%=*}=${c#*=}"
+    start_handheld_viewer --bind "$FIFO:input/event0" --
+    unset TSLIB_TSDEVICE
+    export TSLIB_CONFFILE="$WORK/ts.conf"
+    wait_window
+    wait_for_model "$WORK/ship.png"
+    touch_at 50 50  # would be a press, if anything read it
+    sleep 0.3
+    hold_buttons $((1 << 9))
+    wait_viewer
+    hold_buttons 0
+    [ "$STATUS" -eq 0 ] || fail "$c: status $STATUS"
+    grep -q "Using tslib touchscreen" "$WORK/out" && fail "$c: the touchscreen was opened"
+    grep -q "^md " "$WORK/out" && fail "$c: a touch was read"
+    echo "ok: $c: no touchscreen, no message, the run goes on"
+done
+
+# 2. The default device opens, and a scripted drag arrives as md, mm and mu.
+new_fifo
+export LD_PRELOAD="$PROBE" PROBE_EVENTS=1 ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0"
+start_handheld_viewer --bind "$FIFO:input/event0" --
+unset LD_PRELOAD
+wait_window
+wait_for_model "$WORK/first.png"
+settle "$WORK/before.png"
+touch_at 100 100; sleep 0.2
+touch_at 120 110; sleep 0.1
+touch_at 130 115; touch_at 140 120; sleep 0.5
+release_at 140 120; sleep 0.3
+settle "$WORK/after.png"
+
+# 3. A button and a touch in the same frame: the key record comes first.
+kill -STOP "$VIEWER_PID"
+hold_buttons $((1 << 20))
+touch_at 50 60
+kill -CONT "$VIEWER_PID"
+sleep 0.5
+release_at 50 60
+hold_buttons 0
+sleep 0.3
+hold_buttons $((1 << 9))
+wait_viewer
+[ "$STATUS" -eq 0 ] || fail "status $STATUS"
+
+grep -qx "Using tslib touchscreen" "$WORK/out" || fail "the default device was not opened"
+changed=$(changed_pixels "$WORK/before.png" "$WORK/after.png")
+[ "$changed" -gt 1000 ] || fail "the drag changed only $changed pixels"
+grep -E '^m[mdu] ' "$WORK/out" > "$WORK/mouse"
+first_down=$(grep -m 1 '^md ' "$WORK/mouse") || true
+[ "$first_down" = "md x=100 y=100" ] || fail "the first press is '$first_down', not 'md x=100 y=100'"
+awk '/^md x=100 y=100$/ { on = 1; next } on && /^mm / { sub("dx=", "", $4); sub("dy=", "", $5); dx += $4; dy += $5; n++; last = $2 " " $3 }
+     on && /^mu / { print n, dx, dy, last, $2, $3; exit }' "$WORK/mouse" > "$WORK/drag"
+read -r moves dx dy last_x last_y up_x up_y < "$WORK/drag" || fail "no mu after the md"
+[ "$moves" -ge 1 ] && [ "$dx" -eq 40 ] && [ "$dy" -eq 20 ] || fail "motions: $moves lines adding up to ($dx, $dy)"
+[ "$last_x $last_y" = "x=140 y=120" ] && [ "$up_x $up_y" = "x=140 y=120" ] || fail "the drag ends at $last_x $last_y / $up_x $up_y"
+echo "ok: md x=100 y=100, $moves mm lines adding up to (40, 20), mu x=140 y=120; $changed pixels changed"
+
+awk '/^probe: frame$/ { key = 0; next }
+     /^probe: event key-down$/ { key = 1; next }
+     /^probe: event mouse-down$/ { if (key) found = 1 }
+     END { exit !found }' "$WORK/err" || fail "no frame took a key-down before a mouse-down"
+echo "ok: a frame's key record came before its mouse record"
