@@ -1,0 +1,281 @@
+// The bitmap texture loader in a real OpenGL ES 1.1 context. Texels are read back by
+// drawing textured quads and reading pixels, since ES 1.1 cannot read a texture directly.
+#include <GLES/gl.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/glu_es.h"
+#include "tests/gl/gl_context.h"
+#include "texture/bitmap_textures.h"
+
+namespace {
+
+struct Rgb {
+    unsigned char r, g, b;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c)
+{
+    char text[16];
+    snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
+    return out << text;
+}
+
+void Put16(std::string& s, unsigned v) { s += char(v & 255); s += char(v >> 8 & 255); }
+void Put32(std::string& s, unsigned v) { Put16(s, v & 0xFFFF); Put16(s, v >> 16); }
+
+// A BMP file of 8 (paletted), 24 or 32 bits per pixel. `image` is row-major, top row first.
+std::string Bitmap(int bits, int w, int h, const std::vector<Rgb>& image)
+{
+    std::vector<Rgb> palette;
+    std::string rows;
+    for (int y = h - 1; y >= 0; --y) {  // bottom row first
+        std::string row;
+        for (int x = 0; x < w; ++x) {
+            const Rgb c = image[y * w + x];
+            if (bits == 8) {
+                size_t i = 0;
+                while (i < palette.size() && !(palette[i] == c)) ++i;
+                if (i == palette.size()) palette.push_back(c);
+                row += char(i);
+            } else {
+                row += char(c.b);
+                row += char(c.g);
+                row += char(c.r);
+                if (bits == 32) row += char(0xFF);
+            }
+        }
+        while (row.size() % 4) row += '\0';
+        rows += row;
+    }
+    std::string colours;
+    if (bits == 8) {
+        palette.resize(256, Rgb{0, 0, 0});
+        for (const Rgb& c : palette) { colours += char(c.b); colours += char(c.g); colours += char(c.r); colours += '\0'; }
+    }
+    const unsigned offset = 14 + 40 + colours.size();
+    std::string file = "BM";
+    Put32(file, offset + rows.size());
+    Put32(file, 0);
+    Put32(file, offset);
+    Put32(file, 40);
+    Put32(file, w);
+    Put32(file, h);
+    Put16(file, 1);
+    Put16(file, bits);
+    Put32(file, 0);  // BI_RGB
+    Put32(file, rows.size());
+    Put32(file, 2835);
+    Put32(file, 2835);
+    Put32(file, bits == 8 ? 256 : 0);
+    Put32(file, 0);
+    return file + colours + rows;
+}
+
+struct Loader : ::testing::Test {
+    GLContextForTest* context = nullptr;
+    std::string folder;
+
+    void SetUp() override
+    {
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        context = new GLContextForTest(SDL_GL_CONTEXT_PROFILE_ES, 1, 1);
+        ASSERT_TRUE(context->ok()) << context->error();
+        ASSERT_NE(std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION))).find("OpenGL ES-CM 1.1"),
+                  std::string::npos);
+        char name[] = "/tmp/wizview-bmp.XXXXXX";
+        folder = mkdtemp(name);
+    }
+    void TearDown() override
+    {
+        delete context;
+        std::string command = "rm -rf '" + folder + "'";
+        (void)system(command.c_str());
+    }
+
+    std::string Save(const std::string& name, const std::string& bytes)
+    {
+        const std::string path = folder + "/" + name;
+        FILE* f = fopen(path.c_str(), "wb");
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+        return path;
+    }
+
+    // Draws a texture over a width x height viewport and reads the pixel at (x, y), counted
+    // from the top left.
+    Rgb Draw(GLuint texture, int width, int height, int x, int y)
+    {
+        glViewport(0, 0, width, height);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrthof(0, 1, 0, 1, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexEnvx(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        // Texture row 0 (the bitmap's top row) at the top of the viewport.
+        const GLfloat corners[] = {0, 0, 1, 0, 0, 1, 1, 1};
+        const GLfloat texcoords[] = {0, 1, 1, 1, 0, 0, 1, 0};
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glVertexPointer(2, GL_FLOAT, 0, corners);
+        glTexCoordPointer(2, GL_FLOAT, 0, texcoords);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        unsigned char pixel[4];
+        glReadPixels(x, height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        return {pixel[0], pixel[1], pixel[2]};
+    }
+
+    // The texel at column c, row r of a w x h texture, drawn 9 x 9 pixels per texel so that
+    // one pixel's centre is the texel's centre.
+    Rgb Texel(GLuint texture, int w, int h, int c, int r)
+    {
+        return Draw(texture, 9 * w, 9 * h, 9 * c + 4, 9 * r + 4);
+    }
+};
+
+GLint Parameter(GLuint texture, GLenum name)
+{
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLint value = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
+    return value;
+}
+
+TEST_F(Loader, FilesThatAreNotBitmapsMakeNothing)
+{
+    std::string truncated = Bitmap(24, 4, 4, std::vector<Rgb>(16, Rgb{1, 2, 3}));
+    truncated.resize(60);
+    const std::string paths[] = {
+        folder + "/missing.bmp",
+        Save("garbage.bmp", "this is not a bitmap at all, just words"),
+        Save("truncated.bmp", truncated),
+        Save("empty.bmp", ""),
+        folder,
+        // SDL's loader refuses bitmaps without pixels, so they count as no bitmap.
+        Save("zero-width.bmp", Bitmap(24, 0, 4, {})),
+        Save("zero-height.bmp", Bitmap(24, 4, 0, {})),
+    };
+    GLuint before;
+    glGenTextures(1, &before);
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        GLuint textures[3] = {0xDEAD, 0xBEEF, 0xF00D};
+        EXPECT_EQ(LoadBitmapTextures(path.c_str(), textures, 3), 0);
+        EXPECT_EQ(textures[0], 0xDEADu);
+        EXPECT_EQ(textures[1], 0xBEEFu);
+        EXPECT_EQ(textures[2], 0xF00Du);
+    }
+    GLuint after;
+    glGenTextures(1, &after);
+    EXPECT_EQ(after, before + 1) << "no texture name was generated in between";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(Loader, BlueFirstBytesBecomeRedFirstTexelsInAllThree)
+{
+    // Every texel stored as the bytes 0x10, 0x20, 0x30: blue 0x10, green 0x20, red 0x30.
+    const std::string path = Save("texel.bmp", Bitmap(24, 4, 4, std::vector<Rgb>(16, Rgb{0x30, 0x20, 0x10})));
+    const std::string bytes = Bitmap(24, 4, 4, std::vector<Rgb>(16, Rgb{0x30, 0x20, 0x10}));
+    ASSERT_EQ(bytes.substr(54, 3), std::string("\x10\x20\x30"));
+    GLuint textures[3] = {};
+    ASSERT_EQ(LoadBitmapTextures(path.c_str(), textures, 3), 1);
+    for (int entry = 0; entry < 3; ++entry)
+        EXPECT_EQ(Texel(textures[entry], 4, 4, 1, 2), (Rgb{0x30, 0x20, 0x10})) << "entry " << entry;
+}
+
+TEST_F(Loader, FiltersAndTheBindingLeftBehind)
+{
+    const std::string path = Save("grey.bmp", Bitmap(24, 2, 2, std::vector<Rgb>(4, Rgb{9, 9, 9})));
+    GLuint textures[4] = {};
+    ASSERT_EQ(LoadBitmapTextures(path.c_str(), textures, 4), 1);
+    EXPECT_NE(textures[3], 0u) << "all four names generated";
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), textures[2]);
+
+    const GLint expected[3][2] = {{GL_NEAREST, GL_NEAREST}, {GL_LINEAR, GL_LINEAR}, {GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR}};
+    for (int entry = 0; entry < 3; ++entry) {
+        EXPECT_EQ(Parameter(textures[entry], GL_TEXTURE_MIN_FILTER), expected[entry][0]) << "entry " << entry;
+        EXPECT_EQ(Parameter(textures[entry], GL_TEXTURE_MAG_FILTER), expected[entry][1]) << "entry " << entry;
+        EXPECT_EQ(Parameter(textures[entry], GL_TEXTURE_WRAP_S), GL_REPEAT) << "wrap modes keep their defaults";
+    }
+}
+
+TEST_F(Loader, MinifiedDrawsSampleTheMipmaps)
+{
+    // Red and blue in a checkerboard: every mipmap level below the base is purple.
+    std::vector<Rgb> board;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            board.push_back((x + y) % 2 ? Rgb{255, 0, 0} : Rgb{0, 0, 255});
+    const std::string path = Save("board.bmp", Bitmap(24, 8, 8, board));
+    GLuint textures[3] = {};
+    ASSERT_EQ(LoadBitmapTextures(path.c_str(), textures, 3), 1);
+
+    for (int size : {1, 2, 4}) {
+        SCOPED_TRACE(testing::Message() << "8x8 drawn at " << size << "x" << size);
+        const Rgb minified = Draw(textures[2], size, size, 0, 0);
+        EXPECT_NEAR(minified.r, 128, 2);
+        EXPECT_NEAR(minified.g, 0, 2);
+        EXPECT_NEAR(minified.b, 128, 2);
+    }
+    // Entry 0 has no mipmaps: a minified draw gives base texels.
+    const Rgb nearest = Draw(textures[0], 2, 2, 0, 0);
+    EXPECT_TRUE(nearest == (Rgb{255, 0, 0}) || nearest == (Rgb{0, 0, 255})) << nearest;
+}
+
+struct DepthCase {
+    int bits;
+    int w, h;
+};
+
+TEST_F(Loader, PalettedTrueColourAndOddSizesGiveTheRightColours)
+{
+    const DepthCase cases[] = {{8, 4, 4}, {24, 4, 4}, {32, 4, 4}, {8, 7, 3}, {24, 7, 3}, {32, 7, 3}, {24, 1, 1}};
+    for (const DepthCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bits << " bits, " << c.w << "x" << c.h);
+        std::vector<Rgb> image;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                image.push_back(Rgb{static_cast<unsigned char>(30 * x + 10), static_cast<unsigned char>(70 * y + 5),
+                                    static_cast<unsigned char>(200 - 20 * x)});
+        const std::string path = Save("image.bmp", Bitmap(c.bits, c.w, c.h, image));
+        GLuint textures[3] = {};
+        ASSERT_EQ(LoadBitmapTextures(path.c_str(), textures, 3), 1);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                EXPECT_EQ(Texel(textures[0], c.w, c.h, x, y), image[y * c.w + x]) << "nearest " << x << "," << y;
+                EXPECT_EQ(Texel(textures[1], c.w, c.h, x, y), image[y * c.w + x]) << "linear " << x << "," << y;
+            }
+        // The mipmapped entry of a uniform image of the same size and depth.
+        const std::string uniform = Save("uniform.bmp", Bitmap(c.bits, c.w, c.h, std::vector<Rgb>(c.w * c.h, Rgb{40, 80, 120})));
+        ASSERT_EQ(LoadBitmapTextures(uniform.c_str(), textures, 3), 1);
+        EXPECT_EQ(Texel(textures[2], c.w, c.h, 0, 0), (Rgb{40, 80, 120}));
+        EXPECT_EQ(Draw(textures[2], 1, 1, 0, 0), (Rgb{40, 80, 120})) << "smallest level";
+        glDeleteTextures(3, textures);
+    }
+}
+
+TEST_F(Loader, MipmapBuilderRefusesWhatItCannotTake)
+{
+    const unsigned char texels[16 * 4] = {};
+    EXPECT_EQ(gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB, 4, 4, GL_RGB, GL_FLOAT, texels), GLU_ES_INVALID_ENUM);
+    EXPECT_EQ(gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB, 4, 4, 0x80E0 /* BGR */, GL_UNSIGNED_BYTE, texels),
+              GLU_ES_INVALID_ENUM);
+    EXPECT_EQ(gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB, 0, 4, GL_RGB, GL_UNSIGNED_BYTE, texels), GLU_ES_INVALID_VALUE);
+    EXPECT_EQ(gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE, texels), 0);
+}
+
+}  // namespace
