@@ -4,7 +4,8 @@
 . "$(dirname "$0")/lib.sh"
 : "${PROBE:?PROBE must name the preloadable probe}"
 
-functions=$(nm -D --defined-only "$WIZVIEW" | awk '$2 ~ /^[TtWwi]$/ { $1 = ""; $2 = ""; print }' | c++filt | sed 's/^ *//')
+: "${WIZVIEW_BINARY:=$WIZVIEW}" "${NM:=nm}"
+functions=$("$NM" -D --defined-only "$WIZVIEW_BINARY" | awk '$2 ~ /^[TtWwi]$/ { $1 = ""; $2 = ""; print }' | c++filt | sed 's/^ *//')
 [ "$functions" = "WIZ_TimerRead()" ] || fail "the executable exports these functions: $functions"
 echo "ok: the only exported function is WIZ_TimerRead()"
 

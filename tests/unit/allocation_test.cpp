@@ -117,8 +117,9 @@ TEST(TouchPoll, AllocatesNothing)
         made += AllocationsDuring([] { WIZ_PollInput(); });
         made += AllocationsDuring([] { WIZ_PollInput(); });  // nothing waiting
         EXPECT_EQ(TakeQueuedEvents().size(), 4u) << "down, move, move and up";
-        if (round > 0)
+        if (round > 0) {
             EXPECT_EQ(made, 0) << "round " << round;
+        }
     }
     WIZ_HardwareClose();
     SDL_Quit();
@@ -133,6 +134,9 @@ void* operator new(size_t size)
         return p;
     throw std::bad_alloc();
 }
+
+// Our operator new takes its memory from malloc, so free is the matching release.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 void operator delete(void* p) noexcept
 {
