@@ -1,6 +1,7 @@
-// Stands in for the SDL calls that no real environment here makes fail: linked into a
-// copy of wizview, these definitions take precedence over the shared SDL library's. At
-// exit the copy reports on stderr how many contexts were made and deleted.
+// Stands in for the SDL calls that no real environment here makes fail (a missing first
+// display, a GL context that cannot be made or made current): linked into a copy of
+// wizview, these definitions take precedence over the shared SDL library's. At exit the
+// copy reports on stderr how many contexts were made and deleted.
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -32,6 +33,14 @@ const int reportRegistered = atexit(Report);
 }  // namespace
 
 extern "C" {
+
+#ifdef FAKE_NO_DISPLAY
+int SDL_GetDisplayBounds(int, SDL_Rect*)
+{
+    SDL_SetError("fake: no display for this test");
+    return -1;
+}
+#endif
 
 SDL_GLContext SDL_GL_CreateContext(SDL_Window* window)
 {

@@ -1,12 +1,20 @@
 // Loaded into wizview with LD_PRELOAD, as code a user loads into the process would be.
 // At the first buffer swap it reads the hardware timer through the executable's exported
-// WIZ_TimerRead() and reports the count on stderr. With PROBE_EVENTS set it also logs the
-// kind of every record the frame loop takes from SDL's queue, and the end of every frame.
+// WIZ_TimerRead() and reports the count on stderr. At exit it reports how many descriptors
+// and mappings of the register window the process still holds. And on request:
+//   PROBE_EVENTS          log the kind of every record the frame loop takes, and every frame
+//   PROBE_QUIT_AFTER=N    ask the viewer to quit (an SDL_QUIT, as a window manager would)
+//                         after N frames, reporting resident memory after N/10 and N frames
+//   PROBE_KEEP_LIBRARIES  make dlclose a no-op, so that a leak report at exit can still name
+//                         the libraries (the GL drivers) whose memory it lists
+#include <dirent.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <SDL.h>
 
@@ -21,6 +29,48 @@ Function Real(const char* name)
 }
 
 const bool logEvents = getenv("PROBE_EVENTS") != nullptr;
+const bool keepLibraries = getenv("PROBE_KEEP_LIBRARIES") != nullptr;
+const long quitAfter = getenv("PROBE_QUIT_AFTER") ? atol(getenv("PROBE_QUIT_AFTER")) : 0;
+
+long ResidentKilobytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = fopen("/proc/self/statm", "r")) {
+        if (fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+bool IsRegisterWindow(const char* name)
+{
+    return strstr(name, "/dev/mem") || strstr(name, "memfd:wizview-registers");
+}
+
+__attribute__((destructor)) void ReportAtExit()
+{
+    int descriptors = 0, mappings = 0;
+    if (DIR* fds = opendir("/proc/self/fd")) {
+        while (dirent* entry = readdir(fds)) {
+            char path[300], target[512];
+            snprintf(path, sizeof path, "/proc/self/fd/%s", entry->d_name);
+            const ssize_t n = readlink(path, target, sizeof target - 1);
+            if (n > 0) {
+                target[n] = '\0';
+                descriptors += IsRegisterWindow(target);
+            }
+        }
+        closedir(fds);
+    }
+    if (FILE* maps = fopen("/proc/self/maps", "r")) {
+        char line[1024];
+        while (fgets(line, sizeof line, maps))
+            mappings += IsRegisterWindow(line);
+        fclose(maps);
+    }
+    fprintf(stderr, "probe: at exit: register descriptors %d, register mappings %d\n", descriptors, mappings);
+}
 
 const char* KindOf(const SDL_Event& e)
 {
@@ -57,4 +107,25 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window)
         fprintf(stderr, "probe: frame\n");
     static auto real = Real<void (*)(SDL_Window*)>("SDL_GL_SwapWindow");
     real(window);
+
+    static long frames = 0;
+    if (quitAfter > 0) {
+        ++frames;
+        if (frames == quitAfter / 10)
+            fprintf(stderr, "probe: resident after %ld frames: %ld kB\n", frames, ResidentKilobytes());
+        if (frames == quitAfter) {
+            fprintf(stderr, "probe: resident after %ld frames: %ld kB\n", frames, ResidentKilobytes());
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    }
+}
+
+extern "C" int dlclose(void* handle)
+{
+    if (keepLibraries)
+        return 0;
+    static auto real = Real<int (*)(void*)>("dlclose");
+    return real(handle);
 }

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Whatever file a user points the viewer at, it either renders it or says "No data
+# loaded." and ends with status 0; it never crashes.
+. "$(dirname "$0")/lib.sh"
+: "${SOURCE_DIR:?}"
+
+models="$WORK/models"
+mkdir -p "$models/a directory.osg"
+: > "$models/empty.osg"
+head -c 4096 /dev/urandom > "$models/random.osg"
+head -c 20000 "$SOURCE_DIR/data/spaceship.osg" > "$models/truncated.osg"
+head -c 300 "$SOURCE_DIR/data/spaceship.osg" > "$models/cut in the header.osg"
+cp "$SOURCE_DIR/data/spaceship.osg" "$models/unreadable.osg"
+chmod 000 "$models/unreadable.osg"
+cp "$SOURCE_DIR/data/spaceship.osg" "$models/name with spaces – ünïcödé 模型.osg"
+long="$models"
+while [ ${#long} -lt 3900 ]; do long="$long/a-long-folder-name-for-a-very-long-path"; done
+mkdir -p "$long"
+cp "$SOURCE_DIR/data/spaceship.osg" "$long/model.osg"
+toolong="$long/$(printf 'x%.0s' $(seq 300)).osg"
+
+# As root a file without read permission is still readable: run the viewer as nobody then.
+as_user=()
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+    chmod -R a+rX "$WORK"
+    chmod 000 "$models/unreadable.osg"
+fi
+
+start_xvfb
+
+# case NAME PATH EXPECTED [RUNNER...]: EXPECTED is "none" (No data loaded.) or "renders".
+run_model() {
+    local name=$1 path=$2 expected=$3
+    shift 3
+    mkdir -p "$WORK/cwd"
+    (cd "$WORK/cwd" && exec "$@" "$WIZVIEW" "$path" >"$WORK/out" 2>"$WORK/err") &
+    VIEWER_PID=$!
+    # The window opens before the model is read, so a window alone proves nothing: the
+    # run renders when the viewer is still there, with its window, a moment later.
+    local rendered=no
+    for _ in $(seq 300); do
+        kill -0 "$VIEWER_PID" 2>/dev/null || break
+        if xdotool search --onlyvisible --name '^Test OpenSceneGraph$' >/dev/null 2>&1; then
+            sleep 1
+            if kill -0 "$VIEWER_PID" 2>/dev/null; then
+                rendered=yes
+                wait_window
+                press_escape
+            fi
+            break
+        fi
+        sleep 0.1
+    done
+    wait_viewer
+    [ "$STATUS" -eq 0 ] || fail "$name: status $STATUS"
+    case $expected in
+        none)
+            [ "$rendered" = no ] || fail "$name: a window opened"
+            [ "$(cat "$WORK/out")" = "No data loaded." ] || fail "$name: stdout is '$(head -c 200 "$WORK/out")'" ;;
+        renders)
+            [ "$rendered" = yes ] || fail "$name: no window; stdout '$(head -c 200 "$WORK/out")'" ;;
+        either)
+            [ "$rendered" = yes ] || [ "$(cat "$WORK/out")" = "No data loaded." ] \
+                || fail "$name: neither rendered nor said No data loaded." ;;
+    esac
+    echo "ok: $name: $( [ "$rendered" = yes ] && echo rendered || echo 'No data loaded.'), status 0"
+}
+
+run_model "missing" "$models/missing.osg" none
+run_model "empty" "$models/empty.osg" none
+run_model "a directory" "$models/a directory.osg" none
+run_model "random bytes" "$models/random.osg" none
+run_model "truncated" "$models/truncated.osg" either
+run_model "cut in the header" "$models/cut in the header.osg" either
+run_model "no read permission" "$models/unreadable.osg" none "${as_user[@]}"
+run_model "spaces and non-ASCII" "$models/name with spaces – ünïcödé 模型.osg" renders
+run_model "a very long path (${#long} characters)" "$long/model.osg" renders
+run_model "a path beyond PATH_MAX" "$toolong" none
+chmod -R u+rwX "$WORK"
