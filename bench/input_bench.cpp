@@ -13,7 +13,7 @@
 #include <osgViewer/GraphicsWindow>
 
 #include "app/event_records.h"
-#include "bench/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "hw/registers.h"
 #include "hw/wiz.h"
 #include "viewer/run_viewer.h"

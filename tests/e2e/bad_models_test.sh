@@ -39,10 +39,10 @@ run_model() {
     # The window opens before the model is read, so a window alone proves nothing: the
     # run renders when the viewer is still there, with its window, a moment later.
     local rendered=no
-    for _ in $(seq 300); do
+    for _ in $(seq $((300 * PATIENCE))); do
         kill -0 "$VIEWER_PID" 2>/dev/null || break
         if xdotool search --onlyvisible --name '^Test OpenSceneGraph$' >/dev/null 2>&1; then
-            sleep 1
+            sleep $PATIENCE
             if kill -0 "$VIEWER_PID" 2>/dev/null; then
                 rendered=yes
                 wait_window
@@ -75,6 +75,12 @@ run_model "truncated" "$models/truncated.osg" either
 run_model "cut in the header" "$models/cut in the header.osg" either
 run_model "no read permission" "$models/unreadable.osg" none "${as_user[@]}"
 run_model "spaces and non-ASCII" "$models/name with spaces – ünïcödé 模型.osg" renders
-run_model "a very long path (${#long} characters)" "$long/model.osg" renders
-run_model "a path beyond PATH_MAX" "$toolong" none
+if [ -n "${EMULATED:-}" ]; then
+    # qemu-arm looks every path up under its sysroot first; with paths this long that lookup
+    # runs away (minutes of CPU and gigabytes of memory), which the handheld never does.
+    echo "skipped under the emulator: a very long path, a path beyond PATH_MAX"
+else
+    run_model "a very long path (${#long} characters)" "$long/model.osg" renders
+    run_model "a path beyond PATH_MAX" "$toolong" none
+fi
 chmod -R u+rwX "$WORK"

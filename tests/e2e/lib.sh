@@ -8,6 +8,9 @@ CLEAR_COLOUR='rgb(51,51,102)'  # the viewer's clear colour (0.2, 0.2, 0.4) on a 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/wizview-e2e.XXXXXX")
 XVFB_PID=
 VIEWER_PID=
+# Under the emulator everything takes longer: every wait below stretches by this much.
+PATIENCE=1
+[ -n "${EMULATED:-}" ] && PATIENCE=5
 
 cleanup() {
     [ -n "$VIEWER_PID" ] && kill "$VIEWER_PID" 2>/dev/null || true
@@ -40,7 +43,7 @@ start_viewer() {
 
 # wait_viewer [SECONDS]: waits for the viewer to end; sets STATUS.
 wait_viewer() {
-    local limit=$(( ${1:-30} * 10 ))
+    local limit=$(( ${1:-30} * 10 * PATIENCE ))
     for _ in $(seq "$limit"); do
         kill -0 "$VIEWER_PID" 2>/dev/null || break
         sleep 0.1
@@ -54,7 +57,7 @@ wait_viewer() {
 # wait_window: waits for the viewer's window; sets WINDOW, WIN_X, WIN_Y (screen position).
 wait_window() {
     WINDOW=
-    for _ in $(seq 300); do
+    for _ in $(seq $((300 * PATIENCE))); do
         WINDOW=$(xdotool search --onlyvisible --name '^Test OpenSceneGraph$' 2>/dev/null | head -n 1) || true
         [ -n "$WINDOW" ] && break
         kill -0 "$VIEWER_PID" 2>/dev/null || fail "the viewer ended before its window appeared"
@@ -64,6 +67,21 @@ wait_window() {
     eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
     WIN_X=$X
     WIN_Y=$Y
+}
+
+# probe_on / probe_off: the probe (PROBE) preloaded into the programs started after
+# probe_on. Under the emulator it must reach the emulated program only, not qemu-arm
+# itself nor the host's shell helpers, so it goes through qemu's QEMU_SET_ENV.
+probe_on() {
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0"  # the probe has no sanitizers
+    if [ -n "${EMULATED:-}" ]; then
+        export QEMU_SET_ENV="LD_PRELOAD=$PROBE"
+    else
+        export LD_PRELOAD="$PROBE"
+    fi
+}
+probe_off() {
+    unset LD_PRELOAD QEMU_SET_ENV
 }
 
 # press_escape: an Escape key press through XTEST, as a keyboard makes it. (A key sent to
@@ -92,7 +110,7 @@ model_pixels() {
 # it as FILE.
 wait_for_model() {
     local model
-    for _ in $(seq 150); do
+    for _ in $(seq $((150 * PATIENCE))); do
         shot "$1"
         model=$(model_pixels "$1")
         [ "$model" -gt 2000 ] && [ "$model" -lt 60000 ] && return 0
@@ -104,7 +122,7 @@ wait_for_model() {
 # settle FILE: waits until two pictures in a row agree and saves the last as FILE.
 settle() {
     shot "$WORK/settle.png"
-    for _ in $(seq 50); do
+    for _ in $(seq $((50 * PATIENCE))); do
         sleep 0.2
         shot "$1"
         [ "$(changed_pixels "$1" "$WORK/settle.png")" -eq 0 ] && return 0

@@ -13,14 +13,13 @@ require_standin
 create_image
 write_le $TIMER_COUNT 4 305419896
 start_xvfb
-# The probe is not built with the sanitizers, so it cannot come first in their load order.
-export LD_PRELOAD="$PROBE" ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0"
+probe_on
 start_handheld_viewer --
 wait_window
-for _ in $(seq 100); do grep -q '^probe:' "$WORK/err" && break; sleep 0.1; done
+for _ in $(seq $((100 * PATIENCE))); do grep -q '^probe:' "$WORK/err" && break; sleep 0.1; done
 hold_buttons $((1 << 9))
 wait_viewer
-unset LD_PRELOAD
+probe_off
 [ "$STATUS" -eq 0 ] || fail "status $STATUS"
 grep -qx 'probe: WIZ_TimerRead() = 305419896' "$WORK/err" || fail "the probe read: $(grep probe "$WORK/err" || echo nothing)"
 echo "ok: preloaded code read 305419896 through WIZ_TimerRead()"

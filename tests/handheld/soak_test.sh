@@ -16,15 +16,16 @@ unset TSLIB_TSDEVICE
 
 create_image
 start_xvfb
-export LD_PRELOAD="$PROBE" PROBE_QUIT_AFTER="$frames"
+export PROBE_QUIT_AFTER="$frames"
+probe_on
 if [ -n "${WIZVIEW_SANITIZED:-}" ]; then
     # Leak checking at exit: the GL drivers stay loaded so that their own memory can be
     # told apart from ours by name.
     export PROBE_KEEP_LIBRARIES=1 LSAN_OPTIONS="suppressions=$(dirname "$0")/gl_drivers.supp:print_suppressions=0"
-    export ASAN_OPTIONS="detect_leaks=1:verify_asan_link_order=0"
+    export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=1"
 fi
 start_handheld_viewer --bind "$FIFO:input/event0" --
-unset LD_PRELOAD
+probe_off
 wait_window
 
 # Random input until the viewer ends: any mapped button but Escape (bit 9), the shift,

@@ -7,7 +7,6 @@
 standin_ok=yes
 why=$("$STANDIN" --check) || standin_ok=no
 create_image
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0"
 
 # row NAME STATUS STREAM LINE HELD -- COMMAND...
 #   LINE is a pattern for the whole first line of STREAM; HELD is what the probe must see
@@ -17,7 +16,7 @@ row() {
     local name=$1 expected=$2 stream=$3 line=$4 held=$5
     shift 6
     local status=0
-    LD_PRELOAD="$PROBE" "$@" >"$WORK/out" 2>"$WORK/err" || status=$?
+    (probe_on; exec "$@") >"$WORK/out" 2>"$WORK/err" || status=$?
     grep -v '^probe:' "$WORK/err" > "$WORK/err.own" || true
     local file="$WORK/out"
     [ "$stream" = err ] && file="$WORK/err.own"

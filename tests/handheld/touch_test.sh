@@ -52,9 +52,10 @@ done
 
 # 2. The default device opens, and a scripted drag arrives as md, mm and mu.
 new_fifo
-export LD_PRELOAD="$PROBE" PROBE_EVENTS=1 ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0"
+export PROBE_EVENTS=1
+probe_on
 start_handheld_viewer --bind "$FIFO:input/event0" --
-unset LD_PRELOAD
+probe_off
 wait_window
 wait_for_model "$WORK/first.png"
 settle "$WORK/before.png"

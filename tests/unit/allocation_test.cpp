@@ -1,60 +1,20 @@
 // The per-frame input poll uses no heap memory once SDL's queue has warmed up. Counts
 // SDL's own allocations (through its memory functions) and every C++ allocation.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "tests/support/allocation_counter.h"
 #include "tests/unit/simulated_handheld.h"
 #include "tests/unit/touch_device.h"
 #include "touch/touch.h"
 
 namespace {
 
-std::atomic<bool> counting{false};
-std::atomic<int> allocations{0};
+const bool hooked = InstallAllocationCounter();  // before any SDL call of the program
 
-SDL_malloc_func sdlMalloc;
-SDL_calloc_func sdlCalloc;
-SDL_realloc_func sdlRealloc;
-SDL_free_func sdlFree;
-
-void Count()
-{
-    if (counting)
-        ++allocations;
-}
-
-void* CountedMalloc(size_t size)
-{
-    Count();
-    return sdlMalloc(size);
-}
-void* CountedCalloc(size_t n, size_t size)
-{
-    Count();
-    return sdlCalloc(n, size);
-}
-void* CountedRealloc(void* p, size_t size)
-{
-    Count();
-    return sdlRealloc(p, size);
-}
-
-// Before any SDL call of the program allocates.
-const bool hooked = [] {
-    SDL_GetMemoryFunctions(&sdlMalloc, &sdlCalloc, &sdlRealloc, &sdlFree);
-    return SDL_SetMemoryFunctions(CountedMalloc, CountedCalloc, CountedRealloc, sdlFree) == 0;
-}();
-
-// Allocations made while `action` runs.
+// Every heap allocation made while `action` runs, whoever makes it.
 template <typename Action>
-int AllocationsDuring(Action action)
+long AllocationsDuring(Action action)
 {
-    allocations = 0;
-    counting = true;
-    action();
-    counting = false;
-    return allocations;
+    const AllocationCount count = CountAllocations(action);
+    return count.ours + count.osg;
 }
 
 std::uint32_t AllButtons()
@@ -126,24 +86,3 @@ TEST(TouchPoll, AllocatesNothing)
 }
 
 }  // namespace
-
-void* operator new(size_t size)
-{
-    Count();
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-// Our operator new takes its memory from malloc, so free is the matching release.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
