@@ -1,26 +1,29 @@
 # start_private_xvfb: starts an X server of our own at 640x480x24 and exports DISPLAY;
-# XVFB_PID names it. Display numbers are tried from one derived from our process id, so
-# servers started at the same moment by parallel runs do not race for the same number.
+# XVFB_PID names it. Xvfb picks a free display itself (-displayfd); starts are taken one at
+# a time across the machine, since two servers starting at once can pick the same number.
 start_private_xvfb() {
-    local n=$(( 100 + $$ % 800 )) tries
-    for tries in $(seq 40); do
-        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-            Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
-            XVFB_PID=$!
-            for _ in $(seq 100); do
-                [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$XVFB_PID" 2>/dev/null && break
-                kill -0 "$XVFB_PID" 2>/dev/null || break
-                sleep 0.05
-            done
-            if kill -0 "$XVFB_PID" 2>/dev/null && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-                export DISPLAY=":$n"
-                return 0
-            fi
-            kill "$XVFB_PID" 2>/dev/null || true
-            XVFB_PID=
-        fi
-        n=$(( 100 + (n - 100 + 1) % 800 ))
+    local lock display_file lockfd
+    lock="${TMPDIR:-/tmp}/.wizview-xvfb.lock"
+    display_file=$(mktemp)
+    exec {lockfd}>>"$lock"
+    flock "$lockfd"
+    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 200); do
+        [ -s "$display_file" ] && break
+        kill -0 "$XVFB_PID" 2>/dev/null || break
+        sleep 0.05
     done
+    flock -u "$lockfd"
+    exec {lockfd}>&-
+    if [ -s "$display_file" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
+        export DISPLAY=":$(cat "$display_file")"
+        rm -f "$display_file"
+        return 0
+    fi
+    rm -f "$display_file"
+    kill "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=
     echo "could not start Xvfb" >&2
     return 1
 }
