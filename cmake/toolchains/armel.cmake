@@ -18,8 +18,10 @@ list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES WIZVIEW_SYSROOT)
 set(CMAKE_C_COMPILER arm-linux-gnueabi-gcc)
 set(CMAKE_CXX_COMPILER arm-linux-gnueabi-g++)
 set(CMAKE_SYSROOT "${WIZVIEW_SYSROOT}")
-set(CMAKE_C_FLAGS_INIT "-march=armv5te -mfloat-abi=soft")
-set(CMAKE_CXX_FLAGS_INIT "-march=armv5te -mfloat-abi=soft")
+# -Wno-psabi: GCC notes that the ABI for some arguments changed in GCC 7.1; everything here
+# is built with one compiler.
+set(CMAKE_C_FLAGS_INIT "-march=armv5te -mfloat-abi=soft -Wno-psabi")
+set(CMAKE_CXX_FLAGS_INIT "-march=armv5te -mfloat-abi=soft -Wno-psabi")
 
 set(CMAKE_FIND_ROOT_PATH "${WIZVIEW_SYSROOT}")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
