@@ -19,7 +19,12 @@ start_private_xvfb() {
     if [ -s "$display_file" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
         export DISPLAY=":$(cat "$display_file")"
         rm -f "$display_file"
-        return 0
+        # Ready only once it answers a client.
+        for _ in $(seq 100); do
+            xdpyinfo >/dev/null 2>&1 && return 0
+            kill -0 "$XVFB_PID" 2>/dev/null || break
+            sleep 0.1
+        done
     fi
     rm -f "$display_file"
     kill "$XVFB_PID" 2>/dev/null || true

@@ -32,6 +32,8 @@ fail() {
 
 start_xvfb() {
     start_private_xvfb || fail "Xvfb did not start"
+    # The viewer must show up on this server: no quiet fall-back to an invisible driver.
+    export SDL_VIDEODRIVER=x11
 }
 
 # start_viewer [ARG...]: runs the viewer from an empty folder of its own.
