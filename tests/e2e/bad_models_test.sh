@@ -47,12 +47,6 @@ run_model() {
                 rendered=yes
                 wait_window
                 press_escape
-                # On a starved machine a key can arrive before the viewer reads keys: once more.
-                for _ in $(seq $((50 * PATIENCE))); do kill -0 "$VIEWER_PID" 2>/dev/null || break; sleep 0.2; done
-                if kill -0 "$VIEWER_PID" 2>/dev/null; then
-                    echo "note: $name: a second Escape was needed" >&2
-                    press_escape
-                fi
             fi
             break
         fi
