@@ -22,61 +22,171 @@ static int ComponentsOf(GLenum format)
     }
 }
 
-// The power of two nearest to a size; 3 * 2^k rounds up.
+// The power of two nearest to a size; 3 * 2^k rounds up. At most 2^30, the largest an int
+// holds; the GL's maximum size brings it down further.
 static int NearestPowerOfTwo(int value)
 {
-    int power = 1;
+    long long power = 1;
     for (;;) {
         if (value <= 1)
-            return power;
-        if (value == 3)
-            return power * 4;
+            break;
+        if (value == 3) {
+            power *= 4;
+            break;
+        }
         value >>= 1;
         power *= 2;
     }
+    return static_cast<int>(power < (1LL << 30) ? power : (1LL << 30));
 }
 
-static int RowBytes(int width, int components, int alignment)
+// Sizes and offsets are size_t: an image may hold more than 2 GB.
+static size_t RowBytes(int width, int components, int alignment)
 {
-    const int bytes = width * components;
-    return (bytes + alignment - 1) / alignment * alignment;
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(components);
+    const size_t align = static_cast<size_t>(alignment);
+    return (bytes + align - 1) / align * align;
 }
 
 struct Image {
     int width;
     int height;
-    int rowBytes;
+    size_t rowBytes;
     const unsigned char* pixels;
 };
 
-// Area-weighted resampling: every output texel is the average of the source area it
-// covers, so halving averages 2x2 blocks and any other ratio blends proportionally.
-static void Resample(const Image& in, int components, int width, int height, int rowBytes,
-                     unsigned char* out)
+// How one side of the output covers the source: output texel i averages `taps[i]` source
+// texels from `first[i]`, each weighted by how much of it the output covers (`weights`,
+// `maxTaps` slots per texel); `covered[i]` is their sum.
+struct Axis {
+    int maxTaps;
+    int* first;
+    int* taps;
+    double* weights;
+    double* covered;
+};
+
+static void FreeAxis(Axis& axis)
 {
-    const double scaleX = static_cast<double>(in.width) / width;
-    const double scaleY = static_cast<double>(in.height) / height;
+    free(axis.first);
+    free(axis.taps);
+    free(axis.weights);
+    free(axis.covered);
+    axis = Axis{};
+}
+
+static bool MakeAxis(int from, int to, Axis& axis)
+{
+    const double scale = static_cast<double>(from) / to;
+    axis.maxTaps = static_cast<int>(scale) + 2;
+    const size_t n = static_cast<size_t>(to);
+    axis.first = static_cast<int*>(malloc(n * sizeof(int)));
+    axis.taps = static_cast<int*>(malloc(n * sizeof(int)));
+    axis.weights = static_cast<double*>(malloc(n * static_cast<size_t>(axis.maxTaps) * sizeof(double)));
+    axis.covered = static_cast<double*>(malloc(n * sizeof(double)));
+    if (!axis.first || !axis.taps || !axis.weights || !axis.covered) {
+        FreeAxis(axis);
+        return false;
+    }
+    for (int i = 0; i < to; ++i) {
+        const double x0 = i * scale, x1 = x0 + scale;
+        double* weight = axis.weights + static_cast<size_t>(i) * static_cast<size_t>(axis.maxTaps);
+        int taps = 0;
+        double covered = 0;
+        axis.first[i] = static_cast<int>(x0);
+        for (int sx = axis.first[i]; sx < from && sx < x1 && taps < axis.maxTaps; ++sx) {
+            weight[taps] = (sx + 1 < x1 ? sx + 1 : x1) - (sx > x0 ? sx : x0);
+            covered += weight[taps++];
+        }
+        axis.taps[i] = taps;
+        axis.covered[i] = covered;
+    }
+    return true;
+}
+
+// Area-weighted resampling: every output texel is the average of the source area it
+// covers, rounded to nearest, so halving averages 2x2 blocks and any other ratio blends
+// proportionally. One copy per texel size, so that the sums stay in registers.
+template <int components>
+static void ResampleTexels(const Image& in, const Axis& across, const Axis& down, int width, int height,
+                           size_t rowBytes, unsigned char* out)
+{
     for (int y = 0; y < height; ++y) {
-        const double y0 = y * scaleY, y1 = y0 + scaleY;
-        for (int x = 0; x < width; ++x) {
-            const double x0 = x * scaleX, x1 = x0 + scaleX;
-            double sum[4] = {0, 0, 0, 0};
-            double area = 0;
-            for (int sy = static_cast<int>(y0); sy < in.height && sy < y1; ++sy) {
-                const double wy = (sy + 1 < y1 ? sy + 1 : y1) - (sy > y0 ? sy : y0);
-                for (int sx = static_cast<int>(x0); sx < in.width && sx < x1; ++sx) {
-                    const double wx = (sx + 1 < x1 ? sx + 1 : x1) - (sx > x0 ? sx : x0);
-                    const unsigned char* texel = in.pixels + sy * in.rowBytes + sx * components;
+        const double* wy = down.weights + static_cast<size_t>(y) * static_cast<size_t>(down.maxTaps);
+        unsigned char* texel = out + static_cast<size_t>(y) * rowBytes;
+        for (int x = 0; x < width; ++x, texel += components) {
+            const double* wx = across.weights + static_cast<size_t>(x) * static_cast<size_t>(across.maxTaps);
+            double sum[components] = {};
+            for (int j = 0; j < down.taps[y]; ++j) {
+                const unsigned char* source = in.pixels +
+                                              static_cast<size_t>(down.first[y] + j) * in.rowBytes +
+                                              static_cast<size_t>(across.first[x]) * components;
+                for (int i = 0; i < across.taps[x]; ++i, source += components) {
+                    const double w = wy[j] * wx[i];
                     for (int c = 0; c < components; ++c)
-                        sum[c] += texel[c] * wx * wy;
-                    area += wx * wy;
+                        sum[c] += source[c] * w;
                 }
             }
-            unsigned char* texel = out + y * rowBytes + x * components;
+            const double area = down.covered[y] * across.covered[x];
             for (int c = 0; c < components; ++c)
                 texel[c] = static_cast<unsigned char>(sum[c] / area + 0.5);
         }
     }
+}
+
+// Returns false when there is no memory for the sampling tables.
+static bool Resample(const Image& in, int components, int width, int height, size_t rowBytes,
+                     unsigned char* out)
+{
+    Axis across{}, down{};
+    if (!MakeAxis(in.width, width, across) || !MakeAxis(in.height, height, down)) {
+        FreeAxis(across);
+        return false;
+    }
+    switch (components) {
+    case 1: ResampleTexels<1>(in, across, down, width, height, rowBytes, out); break;
+    case 2: ResampleTexels<2>(in, across, down, width, height, rowBytes, out); break;
+    case 3: ResampleTexels<3>(in, across, down, width, height, rowBytes, out); break;
+    default: ResampleTexels<4>(in, across, down, width, height, rowBytes, out); break;
+    }
+    FreeAxis(across);
+    FreeAxis(down);
+    return true;
+}
+
+// The same for a level that halves each side or keeps it (every level after the first):
+// blocks of 1, 2 or 4 texels, averaged in integers with the same rounding.
+static void Halve(const Image& in, int components, int width, int height, size_t rowBytes,
+                  unsigned char* out)
+{
+    const int stepX = in.width / width, stepY = in.height / height;
+    const unsigned area = static_cast<unsigned>(stepX * stepY);
+    const size_t texelBytes = static_cast<size_t>(components);
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* top = in.pixels + static_cast<size_t>(y) * static_cast<size_t>(stepY) * in.rowBytes;
+        const unsigned char* bottom = stepY == 2 ? top + in.rowBytes : top;
+        unsigned char* texel = out + static_cast<size_t>(y) * rowBytes;
+        for (int x = 0; x < width; ++x, texel += texelBytes) {
+            const size_t left = static_cast<size_t>(x) * static_cast<size_t>(stepX) * texelBytes;
+            const size_t right = stepX == 2 ? left + texelBytes : left;
+            for (int c = 0; c < components; ++c) {
+                unsigned sum = top[left + c];
+                if (stepX == 2)
+                    sum += top[right + c];
+                if (stepY == 2) {
+                    sum += bottom[left + c];
+                    if (stepX == 2)
+                        sum += bottom[right + c];
+                }
+                texel[c] = static_cast<unsigned char>((sum + area / 2) / area);
+            }
+        }
+    }
+}
+
+static bool HalvesOrKeeps(int from, int to)
+{
+    return from == to || from == 2 * to;
 }
 
 int gluBuild2DMipmaps(unsigned int target, int internalFormat, int width, int height,
@@ -101,8 +211,10 @@ int gluBuild2DMipmaps(unsigned int target, int internalFormat, int width, int he
     }
 
     // Two buffers of the base level's size take turns holding a level and its successor.
-    const size_t levelBytes = static_cast<size_t>(RowBytes(levelWidth, components, alignment)) *
-                              static_cast<size_t>(levelHeight);
+    size_t levelBytes = 0;
+    if (__builtin_mul_overflow(RowBytes(levelWidth, components, alignment),
+                               static_cast<size_t>(levelHeight), &levelBytes))
+        return GLU_ES_OUT_OF_MEMORY;
     unsigned char* buffers[2] = {static_cast<unsigned char*>(malloc(levelBytes)),
                                  static_cast<unsigned char*>(malloc(levelBytes))};
     if (!buffers[0] || !buffers[1]) {
@@ -114,11 +226,17 @@ int gluBuild2DMipmaps(unsigned int target, int internalFormat, int width, int he
     Image source = {width, height, RowBytes(width, components, alignment),
                     static_cast<const unsigned char*>(data)};
     for (int level = 0;; ++level) {
-        const int rowBytes = RowBytes(levelWidth, components, alignment);
+        const size_t rowBytes = RowBytes(levelWidth, components, alignment);
         const unsigned char* pixels = source.pixels;
         if (levelWidth != source.width || levelHeight != source.height) {
             unsigned char* out = buffers[level % 2];
-            Resample(source, components, levelWidth, levelHeight, rowBytes, out);
+            if (HalvesOrKeeps(source.width, levelWidth) && HalvesOrKeeps(source.height, levelHeight)) {
+                Halve(source, components, levelWidth, levelHeight, rowBytes, out);
+            } else if (!Resample(source, components, levelWidth, levelHeight, rowBytes, out)) {
+                free(buffers[0]);
+                free(buffers[1]);
+                return GLU_ES_OUT_OF_MEMORY;
+            }
             pixels = out;
         }
         glTexImage2D(target, level, internalFormat, levelWidth, levelHeight, 0, format, type, pixels);

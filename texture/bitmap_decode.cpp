@@ -1,15 +1,19 @@
 #include "texture/bitmap_decode.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
-// SDL gives 24-bit bitmaps blue first; the uploads want red first.
+// SDL gives 24-bit bitmaps blue first; the uploads want red first. A surface may hold more
+// than 2 GB, so offsets are size_t.
 static void SwapRedAndBlue(SDL_Surface* surface)
 {
     auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
-    for (int r = 0; r < surface->h; ++r) {
-        std::uint8_t* row = pixels + r * surface->pitch;
-        for (int c = 0; c < surface->w; ++c)
+    const std::size_t pitch = static_cast<std::size_t>(surface->pitch);
+    const std::size_t width = static_cast<std::size_t>(surface->w);
+    for (std::size_t r = 0; r < static_cast<std::size_t>(surface->h); ++r) {
+        std::uint8_t* row = pixels + r * pitch;
+        for (std::size_t c = 0; c < width; ++c)
             std::swap(row[3 * c], row[3 * c + 2]);
     }
 }

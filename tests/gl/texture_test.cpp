@@ -268,6 +268,29 @@ TEST_F(Loader, PalettedTrueColourAndOddSizesGiveTheRightColours)
     }
 }
 
+// Bitmaps whose pixels take more than 2 GB once decoded, from a few bytes of file: a 24-bit
+// header of 26755 x 26755 with 12 bytes of pixels, and an 8-bit RLE bitmap of that size
+// that ends at once. Each is loaded when SDL can decode it (then the result is 1, whatever
+// the GL makes of the size) and refused when it cannot; either way nothing overflows.
+TEST_F(Loader, BitmapsOfMoreThanTwoGigabytesAreHandledOrRefused)
+{
+#ifdef WIZVIEW_EMULATED
+    GTEST_SKIP() << "decoding and scaling 2 GB of pixels takes hours under the emulator";
+#endif
+    for (const char* name : {"huge_rgb24_short.bmp", "huge_rle8.bmp"}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(WIZVIEW_FUZZ_CORPUS) + "/" + name;
+        SDL_Surface* decoded = SDL_LoadBMP(path.c_str());
+        const int expected = decoded ? 1 : 0;
+        SDL_FreeSurface(decoded);
+        GLuint textures[3] = {};
+        EXPECT_EQ(LoadBitmapTextures(path.c_str(), textures, 3), expected);
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        glDeleteTextures(3, textures);
+    }
+}
+
 TEST_F(Loader, MipmapBuilderRefusesWhatItCannotTake)
 {
     const unsigned char texels[16 * 4] = {};
