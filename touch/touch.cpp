@@ -1,6 +1,7 @@
 #include "touch/touch.h"
 
 #include <climits>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,19 +16,47 @@ int lastTouchY = 0;
 
 static const char defaultTouchDevice[] = "/dev/input/event0";
 
+// tslib's own error printer: while wizview uses the touchscreen, a silent one stands in
+// for it. tslib 1.22 crashes inside its printer on some bad configuration lines, and floods
+// standard error on every read of a device that is not what its configuration expects.
+static int (*tslibErrorPrinter)(const char*, va_list) = nullptr;
+
+static int PrintNothing(const char*, va_list)
+{
+    return 0;
+}
+
+static void SilenceTslib()
+{
+    if (ts_error_fn != PrintNothing) {
+        tslibErrorPrinter = ts_error_fn;
+        ts_error_fn = PrintNothing;
+    }
+}
+
+static void RestoreTslibErrors()
+{
+    if (ts_error_fn == PrintNothing)
+        ts_error_fn = tslibErrorPrinter;
+}
+
 int WIZ_TouchOpen()
 {
     const char* name = getenv("TSLIB_TSDEVICE");
     tsFd = -1;
     if (!name)
         name = defaultTouchDevice;
+    SilenceTslib();
     tsDevice = ts_open(name, 1);
-    if (!tsDevice)
+    if (!tsDevice) {
+        RestoreTslibErrors();
         return -1;
+    }
     // A device whose configuration failed must never be read: close it at once.
     if (ts_config(tsDevice) < 0) {
         ts_close(tsDevice);
         tsDevice = nullptr;
+        RestoreTslibErrors();
         return -1;
     }
     printf("Using tslib touchscreen\n");
@@ -42,6 +71,7 @@ void WIZ_TouchClose()
     ts_close(tsDevice);
     tsDevice = nullptr;
     tsFd = -1;
+    RestoreTslibErrors();
 }
 
 // to - from, saturated to the range of int, since a driver may report any coordinates.

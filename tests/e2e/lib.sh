@@ -8,12 +8,14 @@ CLEAR_COLOUR='rgb(51,51,102)'  # the viewer's clear colour (0.2, 0.2, 0.4) on a 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/wizview-e2e.XXXXXX")
 XVFB_PID=
 VIEWER_PID=
+HELPER_PIDS=()  # further background programs of a test, ended with it
 # Under the emulator everything takes longer: every wait below stretches by this much.
 PATIENCE=1
 [ -n "${EMULATED:-}" ] && PATIENCE=5
 
 cleanup() {
     [ -n "$VIEWER_PID" ] && kill "$VIEWER_PID" 2>/dev/null || true
+    for pid in "${HELPER_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$WORK"

@@ -52,6 +52,46 @@ expect_registers() {
     fi
 }
 
+# expect_clean_image WHAT WORD: the image holds only what the hardware code and the test
+# wrote: physical memory below the window (where text written to /dev/mem would land) is
+# untouched, and the window holds the timer's stop values, the pads of the button word WORD
+# and nothing else.
+expect_clean_image() {
+    local what=$1 word=$2 expected="$WORK/expected-window"
+    if ! cmp -s -n $((1 << 20)) "$IMAGE" /dev/zero; then
+        fail "$what: written into physical memory from 0: '$(head -c 120 "$IMAGE" | tr -c '[:print:]' '.')'"
+    fi
+    rm -f "$expected"
+    truncate -s $((0x20000)) "$expected"
+    IMAGE="$expected" WINDOW_BASE=0 hold_buttons "$word"
+    IMAGE="$expected" WINDOW_BASE=0 write_le "$TIMER_CONTROL" 4 $((0x23))
+    local at
+    at=$(cmp -i "$WINDOW_BASE:0" -n $((0x20000)) "$IMAGE" "$expected" | sed -n 's/.*byte \([0-9]*\),.*/\1/p') || true
+    [ -z "$at" ] || fail "$what: the register window holds more than the hardware's values, from offset $(printf 0x%X $((at - 1)))"
+}
+
+# The touchscreen: a FIFO bound at the default device /dev/input/event0, decoded by tslib's
+# touchkit module. new_fifo makes a fresh, empty one, held open for writing on descriptor 5
+# (tslib opens its end without waiting for a writer); touch_at X Y and release_at X Y write
+# one packet each.
+new_fifo() {
+    exec 5>&-
+    FIFO="$WORK/touchscreen"
+    rm -f "$FIFO"
+    mkfifo "$FIFO"
+    exec 5<>"$FIFO"
+}
+packet() {
+    printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x\\x%02x' "$1" $(($2 >> 7 & 15)) $(($2 & 127)) $(($3 >> 7 & 15)) $(($3 & 127)))" >&5
+}
+touch_at() { packet $((0x81)) "$1" "$2"; }
+release_at() { packet $((0x80)) "$1" "$2"; }
+use_touchkit() {
+    echo "module_raw touchkit" > "$WORK/ts.conf"
+    export TSLIB_CONFFILE="$WORK/ts.conf"
+    unset TSLIB_TSDEVICE
+}
+
 # start_handheld_viewer [STANDIN OPTIONS...] -- [VIEWER ARGS...]
 start_handheld_viewer() {
     local options=()

@@ -5,33 +5,18 @@
 require_standin
 : "${PROBE:?PROBE must name the preloadable probe}"
 
-# new_fifo: a fresh, empty device; held open for writing on descriptor 5 (tslib opens its
-# end without waiting for a writer).
-new_fifo() {
-    exec 5>&-
-    FIFO="$WORK/touchscreen"
-    rm -f "$FIFO"
-    mkfifo "$FIFO"
-    exec 5<>"$FIFO"
-}
-echo "module_raw touchkit" > "$WORK/ts.conf"
+use_touchkit
 echo "module_raw no_such_module" > "$WORK/broken.conf"
-export TSLIB_CONFFILE="$WORK/ts.conf"
-unset TSLIB_TSDEVICE
-
-# touch X Y / release X Y: one touchkit packet each.
-packet() {
-    printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x\\x%02x' "$1" $(($2 >> 7 & 15)) $(($2 & 127)) $(($3 >> 7 & 15)) $(($3 & 127)))" >&5
-}
-touch_at() { packet $((0x81)) "$1" "$2"; }
-release_at() { packet $((0x80)) "$1" "$2"; }
+# An unknown keyword with an argument: tslib 1.22's own error printer crashes on it.
+echo "foo bar" > "$WORK/unknown-keyword.conf"
 
 create_image
 start_xvfb
 
 # 1. Opening fails silently: a device that cannot be opened, the empty name, a configuration
 #    that fails. The default device, which would open, is not tried instead.
-for c in "TSLIB_TSDEVICE=/nonexistent/touchscreen" "TSLIB_TSDEVICE=" "TSLIB_CONFFILE=$WORK/broken.conf"; do
+for c in "TSLIB_TSDEVICE=/nonexistent/touchscreen" "TSLIB_TSDEVICE=" "TSLIB_CONFFILE=$WORK/broken.conf" \
+         "TSLIB_CONFFILE=$WORK/unknown-keyword.conf"; do
     new_fifo
     export "${c%%=*}=${c#*=}"
     start_handheld_viewer --bind "$FIFO:input/event0" --
@@ -47,7 +32,8 @@ for c in "TSLIB_TSDEVICE=/nonexistent/touchscreen" "TSLIB_TSDEVICE=" "TSLIB_CONF
     [ "$STATUS" -eq 0 ] || fail "$c: status $STATUS"
     grep -q "Using tslib touchscreen" "$WORK/out" && fail "$c: the touchscreen was opened"
     grep -q "^md " "$WORK/out" && fail "$c: a touch was read"
-    echo "ok: $c: no touchscreen, no message, the run goes on"
+    [ -s "$WORK/err" ] && fail "$c: standard error: $(head -n 3 "$WORK/err")"
+    echo "ok: $c: no touchscreen, nothing from tslib, the run goes on"
 done
 
 # 2. The default device opens, and a scripted drag arrives as md, mm and mu.

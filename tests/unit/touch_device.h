@@ -21,14 +21,15 @@ struct Sample {
 inline Sample P(int x, int y) { return {true, x, y}; }    // touched
 inline Sample R(int x, int y) { return {false, x, y}; }   // released
 
-// A folder with a FIFO for the device and a tslib configuration naming its raw module.
+// A folder with a FIFO for the device and a tslib configuration of one line, by default
+// the touchkit module.
 struct TouchDevice {
     std::string folder;
     std::string fifo;
     std::string conf;
     int writer = -1;
 
-    explicit TouchDevice(const char* rawModule = "touchkit")
+    explicit TouchDevice(const char* configuration = "module_raw touchkit")
     {
         char name[] = "/tmp/wizview-touch.XXXXXX";
         folder = mkdtemp(name);
@@ -36,7 +37,7 @@ struct TouchDevice {
         conf = folder + "/ts.conf";
         EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
         FILE* f = fopen(conf.c_str(), "w");
-        fprintf(f, "module_raw %s\n", rawModule);
+        fprintf(f, "%s\n", configuration);
         fclose(f);
         setenv("TSLIB_CONFFILE", conf.c_str(), 1);
         setenv("TSLIB_TSDEVICE", fifo.c_str(), 1);

@@ -201,25 +201,31 @@ TEST(FillTouchMotion, RelativeMotionNeverOverflows)
 struct OpenCase {
     const char* what;
     const char* device;  // TSLIB_TSDEVICE, or null for unset
-    const char* rawModule;
+    const char* configuration;
 };
 
 TEST(TouchOpen, FailuresAreSilentAndLeaveNothingOpen)
 {
     const OpenCase cases[] = {
-        {"a device that cannot be opened", "/nonexistent/touchscreen", "touchkit"},
-        {"the empty name", "", "touchkit"},
-        {"a configuration that fails", nullptr, "no_such_module"},
+        {"a device that cannot be opened", "/nonexistent/touchscreen", "module_raw touchkit"},
+        {"the empty name", "", "module_raw touchkit"},
+        {"an unknown module", nullptr, "module_raw no_such_module"},
+        // tslib 1.22's own error printer crashes on these.
+        {"an unknown keyword with an argument", nullptr, "foo bar"},
+        {"a misspelt keyword", nullptr, "modul_raw touchkit"},
     };
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(c.what);
-        TouchDevice device(c.rawModule);
+        TouchDevice device(c.configuration);
         if (c.device)
             setenv("TSLIB_TSDEVICE", c.device, 1);
         tsFd = -2;
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         const int fd = WIZ_TouchOpen();
         fflush(stdout);
+        fflush(stderr);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_EQ(fd, -1);
         EXPECT_EQ(tsFd, -1);
