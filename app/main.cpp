@@ -3,7 +3,10 @@
 
 #include <osg/GL>
 
+#include "app/display_loss.h"
+#include "app/quit_signals.h"
 #include "app/shell.h"
+#include "app/standard_streams.h"
 #include "hw/wiz.h"
 #include "viewer/run_viewer.h"
 
@@ -24,13 +27,23 @@ static void RequestGLAttributes()
 
 int main(int argc, char** argv)
 {
+    // Before anything is opened: a device of ours must never become standard output.
+    if (OpenStandardStreams() != 0)
+        exit(-1);
+    InstallQuitSignals();
+    // However the process ends from here on (a library's exit included), the timer stops.
+    atexit(WIZ_HardwareClose);
+
     if (WIZ_HardwareOpen() != 0)
         ShutdownAndExit(-1);
 
+    // Quit signals are wizview's own (quitSignal), also while the model loads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         fprintf(stderr, "Can't init default SDL video driver: %s\n", SDL_GetError());
         exit(-1);
     }
+    CatchDisplayLoss();
 
     // SDL2 opens every window on the first display; asking for its bounds tells whether it exists.
     SDL_Rect firstDisplay;

@@ -1,6 +1,9 @@
 #include "app/shell.h"
 
+#include <cstdio>
 #include <cstdlib>
+
+#include <unistd.h>
 
 #include "hw/wiz.h"
 
@@ -19,4 +22,12 @@ void ShutdownAndExit(int status)
 {
     Shutdown();
     exit(status);
+}
+
+void ShutdownAndAbandon(int status)
+{
+    Shutdown();
+    fflush(stdout);
+    fflush(stderr);
+    _exit(status);
 }

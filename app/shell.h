@@ -9,3 +9,8 @@ extern SDL_GLContext glContext;  // null while there is none
 int SetupProjection(int width, int height);
 void Shutdown();
 [[noreturn]] void ShutdownAndExit(int status);
+
+// For a quit while another thread is still busy (a model that is still loading): the
+// shutdown, the output flushed, and the process ended at once with the status, without the
+// exit-time clean-up of the libraries that thread is using.
+[[noreturn]] void ShutdownAndAbandon(int status);

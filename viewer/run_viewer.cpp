@@ -4,13 +4,14 @@
 #include <string>
 
 #include <osgDB/FileUtils>
-#include <osgDB/ReadFile>
 #include <osgDB/Registry>
 #include <osgGA/TrackballManipulator>
 #include <osgViewer/Viewer>
 
+#include "app/quit_signals.h"
 #include "app/shell.h"
 #include "hw/wiz.h"
+#include "viewer/load_model.h"
 #include "viewer/translate_event.h"
 
 int keyDown[KEY_TABLE_SIZE];
@@ -106,6 +107,8 @@ static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedd
     do {
         WIZ_PollInput();
         quit = DrainEvents(graphicsWindow);
+        if (quitSignal)
+            quit = 1;
         viewer.frame();
         SDL_GL_SwapWindow(window);
         CountFrame(SDL_GetTicks());
@@ -115,8 +118,11 @@ static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedd
 void RunViewer(int argc, char** argv)
 {
     AddBundledDataPaths();
+    int quit = 0;
     osg::ref_ptr<osg::Node> model =
-        osgDB::readNodeFile(ModelName(argc, argv), osgDB::Registry::instance()->getOptions());
+        LoadModel(ModelName(argc, argv), osgDB::Registry::instance()->getOptions(), quit);
+    if (quit)
+        ShutdownAndAbandon(0);
     if (!model) {
         printf("No data loaded.\n");
         fflush(stdout);

@@ -5,6 +5,8 @@
 //   PROBE_EVENTS          log the kind of every record the frame loop takes, and every frame
 //   PROBE_QUIT_AFTER=N    ask the viewer to quit (an SDL_QUIT, as a window manager would)
 //                         after N frames, reporting resident memory after N/10 and N frames
+//   PROBE_EXIT_AFTER=N    end the process with exit(7) inside the Nth buffer swap, as a
+//                         library may
 //   PROBE_KEEP_LIBRARIES  make dlclose a no-op, so that a leak report at exit can still name
 //                         the libraries (the GL drivers) whose memory it lists
 #include <dirent.h>
@@ -31,6 +33,7 @@ Function Real(const char* name)
 const bool logEvents = getenv("PROBE_EVENTS") != nullptr;
 const bool keepLibraries = getenv("PROBE_KEEP_LIBRARIES") != nullptr;
 const long quitAfter = getenv("PROBE_QUIT_AFTER") ? atol(getenv("PROBE_QUIT_AFTER")) : 0;
+const long exitAfter = getenv("PROBE_EXIT_AFTER") ? atol(getenv("PROBE_EXIT_AFTER")) : 0;
 
 long ResidentKilobytes()
 {
@@ -109,8 +112,10 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window)
     real(window);
 
     static long frames = 0;
+    ++frames;
+    if (frames == exitAfter)
+        exit(7);
     if (quitAfter > 0) {
-        ++frames;
         if (frames == quitAfter / 10)
             fprintf(stderr, "probe: resident after %ld frames: %ld kB\n", frames, ResidentKilobytes());
         if (frames == quitAfter) {

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# SIGINT and SIGTERM during a run end it through the normal shutdown: status 0, and the
-# timer's stop values in the registers.
+# SIGINT, SIGTERM and SIGHUP during a run end it through the normal shutdown: status 0,
+# and the timer's stop values in the registers.
 . "$(dirname "$0")/lib.sh"
 require_standin
 
 start_xvfb
-for signal in INT TERM; do
+for signal in INT TERM HUP; do
     create_image
     start_handheld_viewer --
     wait_window

@@ -38,10 +38,10 @@ else
     echo "skipped: the two /dev/mem rows: $why"
 fi
 # SDL video and the display fail before anything of the shutdown runs: the process exits at
-# once, and the register window goes with it.
-row "SDL video cannot start" 255 err "Can't init default SDL video driver: .+" "1 1" -- \
+# once, and the hardware's release still runs on the way out.
+row "SDL video cannot start" 255 err "Can't init default SDL video driver: .+" "0 0" -- \
     env SDL_VIDEODRIVER=no-such-driver "$WIZVIEW_SIMULATED"
-row "no first display" 255 err "Can't attach to first display: fake: no display for this test" "1 1" -- \
+row "no first display" 255 err "Can't attach to first display: fake: no display for this test" "0 0" -- \
     env SDL_VIDEODRIVER=offscreen "$FAKE_NO_DISPLAY"
 row "no window" 1 err "Can't create window: .+" "0 0" -- env SDL_VIDEODRIVER=dummy "$WIZVIEW_SIMULATED"
 row "no GL context" 1 err "Can't create OpenGL ES context: fake: no context for this test" "0 0" -- \

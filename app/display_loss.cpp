@@ -1,0 +1,32 @@
+#include "app/display_loss.h"
+
+#include <cstdio>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include "hw/wiz.h"
+
+// Xlib's XIOErrorHandler. SDL loads Xlib itself; wizview does not link it.
+using IOErrorHandler = int (*)(void* display);
+
+static int LeaveOnDisplayLoss(void*)
+{
+    fprintf(stderr, "Lost the connection to the display\n");
+    fflush(stdout);
+    fflush(stderr);
+    WIZ_HardwareClose();
+    // Not exit(): the libraries' exit-time clean-up would talk to the lost server again.
+    _exit(DISPLAY_LOST_STATUS);
+}
+
+void CatchDisplayLoss()
+{
+    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!xlib)
+        return;
+    using SetHandler = IOErrorHandler (*)(IOErrorHandler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler")))
+        set(LeaveOnDisplayLoss);
+    dlclose(xlib);
+}

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Started with standard streams closed, as a launcher or a daemon may start it, the viewer
+# still keeps its devices off descriptors 0 to 2: with touch and button input, and the
+# probe logging every event on standard error, nothing lands in physical memory or in the
+# register window, and the run ends only when the Escape button is pressed.
+. "$(dirname "$0")/lib.sh"
+require_standin
+: "${PROBE:?PROBE must name the preloadable probe}"
+
+use_touchkit
+start_xvfb
+export PROBE_EVENTS=1
+
+for closed in ">&-" "2>&-" "<&- >&- 2>&-"; do
+    create_image
+    new_fifo
+    mkdir -p "$WORK/cwd"
+    probe_on
+    (cd "$WORK/cwd" && exec "$STANDIN" --bind "$FIFO:input/event0" "$IMAGE" -- \
+        bash -c "exec \"\$@\" $closed" viewer "$WIZVIEW" >"$WORK/out" 2>"$WORK/err") &
+    VIEWER_PID=$!
+    probe_off
+    wait_window
+    wait_for_model "$WORK/ship.png"
+
+    touch_at 100 100
+    for step in 1 2 3 4 5 6 7 8; do
+        touch_at $((100 + 10 * step)) $((100 + 5 * step))
+        sleep 0.05
+    done
+    release_at 180 140
+    hold_buttons $((1 << 20))
+    sleep 0.2
+    hold_buttons 0
+    settle "$WORK/after.png"
+    kill -0 "$VIEWER_PID" 2>/dev/null || fail "$closed: the run ended before the Escape button"
+
+    hold_buttons $((1 << 9))
+    wait_viewer
+    [ "$STATUS" -eq 0 ] || fail "$closed: status $STATUS"
+    expect_clean_image "$closed" $((1 << 9))
+    echo "ok: $closed: nothing but the hardware's values in the image; ended by the Escape button"
+done

@@ -1,0 +1,75 @@
+#include "viewer/load_model.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include <pthread.h>
+
+#include <SDL.h>
+#include <osgDB/ReadFile>
+
+#include "app/quit_signals.h"
+
+namespace {
+
+// Shared by the two threads; the reader keeps it alive when the waiter gives up on it.
+struct PendingModel {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    osg::ref_ptr<osg::Node> node;
+};
+
+}  // namespace
+
+static bool QuitRequested()
+{
+    SDL_PumpEvents();
+    return quitSignal || SDL_HasEvent(SDL_QUIT);
+}
+
+// The reader takes no signals: they are this thread's to see, and none interrupts a read.
+static std::thread StartReader(const std::shared_ptr<PendingModel>& pending, const char* name,
+                               osgDB::Options* options)
+{
+    sigset_t quitSignals, previous;
+    sigemptyset(&quitSignals);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+        sigaddset(&quitSignals, signal);
+    pthread_sigmask(SIG_BLOCK, &quitSignals, &previous);
+    std::thread reader([pending, file = std::string(name), held = osg::ref_ptr<osgDB::Options>(options)] {
+        osg::ref_ptr<osg::Node> node = osgDB::readNodeFile(file, held.get());
+        std::lock_guard<std::mutex> lock(pending->mutex);
+        pending->node = node;
+        pending->done = true;
+        pending->finished.notify_one();
+    });
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return reader;
+}
+
+osg::ref_ptr<osg::Node> LoadModel(const char* name, osgDB::Options* options, int& quit)
+{
+    auto pending = std::make_shared<PendingModel>();
+    std::thread reader = StartReader(pending, name, options);
+    std::unique_lock<std::mutex> lock(pending->mutex);
+    while (!pending->finished.wait_for(lock, std::chrono::milliseconds(20), [&] { return pending->done; })) {
+        lock.unlock();
+        const bool giveUp = QuitRequested();
+        lock.lock();
+        if (giveUp && !pending->done) {
+            quit = 1;
+            reader.detach();
+            return nullptr;
+        }
+    }
+    lock.unlock();
+    reader.join();
+    return pending->node;
+}
