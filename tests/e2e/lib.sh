@@ -123,6 +123,17 @@ wait_for_model() {
     fail "the window never showed the model"
 }
 
+# wait_for_change BEFORE FILE: waits until the window differs from the picture BEFORE by
+# more than 1000 pixels and saves it as FILE.
+wait_for_change() {
+    for _ in $(seq $((150 * PATIENCE))); do
+        shot "$2"
+        [ "$(changed_pixels "$1" "$2")" -gt 1000 ] && return 0
+        sleep 0.2
+    done
+    fail "the picture never changed"
+}
+
 # settle FILE: waits until two pictures in a row agree and saves the last as FILE.
 settle() {
     shot "$WORK/settle.png"

@@ -42,15 +42,26 @@ head -n 1 < "$WORK/pipe" > "$WORK/first-line" &
 HEAD_PID=$!
 HELPER_PIDS+=("$HEAD_PID")
 mkdir -p "$WORK/cwd"
+export PROBE_EVENTS=1
+probe_on
 (cd "$WORK/cwd" && exec "$STANDIN" "$IMAGE" -- "$WIZVIEW" >"$WORK/pipe" 2>"$WORK/err") &
 VIEWER_PID=$!
+probe_off
 wait_window
 wait_for_model "$WORK/ship.png"
-# A drag of many small moves: each is an "mm" line.
+# A drag of many small moves, each an "mm" line; it returns once the viewer has taken its
+# button release (the probe logs it).
+drags=0
 drag() {
     local moves=()
     for i in $(seq "$1"); do moves+=(mousemove $((WIN_X + 100 + i % 2 * 7)) $((WIN_Y + 100 + i % 3))); done
     xdotool mousemove $((WIN_X + 100)) $((WIN_Y + 100)) mousedown 1 "${moves[@]}" mouseup 1
+    drags=$((drags + 1))
+    for _ in $(seq $((300 * PATIENCE))); do
+        [ "$(grep -c '^probe: event mouse-up$' "$WORK/err")" -ge "$drags" ] && return 0
+        sleep 0.1
+    done
+    fail "the viewer never took the end of drag $drags"
 }
 for _ in $(seq 30); do
     kill -0 "$HEAD_PID" 2>/dev/null || break
@@ -58,8 +69,7 @@ for _ in $(seq 30); do
 done
 kill -0 "$HEAD_PID" 2>/dev/null && fail "head never got its line"
 drag 400
-# The Space button's home view, once it is on the screen, shows that the frames after the
-# drag have run.
+# The trackball may still spin from the drag: the Space button's home view stops it.
 hold_buttons $((1 << 22))
 settle "$WORK/home.png"
 hold_buttons 0

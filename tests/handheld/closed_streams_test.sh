@@ -29,10 +29,11 @@ for closed in ">&-" "2>&-" "<&- >&- 2>&-"; do
         sleep 0.05
     done
     release_at 180 140
+    wait_for_change "$WORK/ship.png" "$WORK/turned.png"
+    # A button held for a moment: key records (and, with the probe, lines on stderr).
     hold_buttons $((1 << 20))
-    sleep 0.2
+    sleep 0.3
     hold_buttons 0
-    settle "$WORK/after.png"
     kill -0 "$VIEWER_PID" 2>/dev/null || fail "$closed: the run ended before the Escape button"
 
     hold_buttons $((1 << 9))
