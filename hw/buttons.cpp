@@ -29,6 +29,11 @@ static const ButtonKeys buttonKeys[] = {
 };
 
 static const int shiftBit = 7;
+enum { BUTTON_COUNT = sizeof buttonKeys / sizeof buttonKeys[0] };
+
+// The key each held button went down with: its release releases that key, whatever the
+// shift did in between.
+static int pressedScancode[BUTTON_COUNT];
 
 std::uint32_t WIZ_ReadButtons()
 {
@@ -54,9 +59,13 @@ void WIZ_PollButtons()
 {
     const std::uint32_t word = WIZ_ReadButtons();
     const bool shifted = ButtonHeld(word, shiftBit);
-    for (const ButtonKeys& button : buttonKeys) {
-        WIZ_PushKeyTransition(ButtonHeld(buttonState, button.bit), ButtonHeld(word, button.bit),
-                              shifted ? button.shiftedScancode : button.baseScancode);
+    for (int i = 0; i < BUTTON_COUNT; ++i) {
+        const ButtonKeys& button = buttonKeys[i];
+        const bool previous = ButtonHeld(buttonState, button.bit);
+        const bool current = ButtonHeld(word, button.bit);
+        if (current && !previous)
+            pressedScancode[i] = shifted ? button.shiftedScancode : button.baseScancode;
+        WIZ_PushKeyTransition(previous, current, pressedScancode[i]);
     }
     buttonState = word;
 }

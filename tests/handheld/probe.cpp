@@ -2,7 +2,8 @@
 // At the first buffer swap it reads the hardware timer through the executable's exported
 // WIZ_TimerRead() and reports the count on stderr. At exit it reports how many descriptors
 // and mappings of the register window the process still holds. And on request:
-//   PROBE_EVENTS          log the kind of every record the frame loop takes, and every frame
+//   PROBE_EVENTS          log the kind of every record the frame loop takes (with the
+//                         scancode of a key), and every frame
 //   PROBE_QUIT_AFTER=N    ask the viewer to quit (an SDL_QUIT, as a window manager would)
 //                         after N frames, reporting resident memory after N/10 and N frames
 //   PROBE_EXIT_AFTER=N    end the process with exit(7) inside the Nth buffer swap, as a
@@ -94,8 +95,12 @@ extern "C" int SDL_PollEvent(SDL_Event* event)
     static auto real = Real<int (*)(SDL_Event*)>("SDL_PollEvent");
     const int taken = real(event);
     if (taken && logEvents && event)
-        if (const char* kind = KindOf(*event))
-            fprintf(stderr, "probe: event %s\n", kind);
+        if (const char* kind = KindOf(*event)) {
+            if (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP)
+                fprintf(stderr, "probe: event %s %d\n", kind, static_cast<int>(event->key.keysym.scancode));
+            else
+                fprintf(stderr, "probe: event %s\n", kind);
+        }
     return taken;
 }
 

@@ -78,7 +78,7 @@ read -r moves dx dy last_x last_y up_x up_y < "$WORK/drag" || fail "no mu after 
 echo "ok: md x=100 y=100, $moves mm lines adding up to (40, 20), mu x=140 y=120; $changed pixels changed"
 
 awk '/^probe: frame$/ { key = 0; next }
-     /^probe: event key-down$/ { key = 1; next }
+     /^probe: event key-down / { key = 1; next }
      /^probe: event mouse-down$/ { if (key) found = 1 }
      END { exit !found }' "$WORK/err" || fail "no frame took a key-down before a mouse-down"
 echo "ok: a frame's key record came before its mouse record"

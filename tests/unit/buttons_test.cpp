@@ -18,6 +18,11 @@ std::string Describe(const SDL_Event& e)
 }
 
 struct Buttons : SimulatedHandheld {
+    void SetUp() override
+    {
+        SimulatedHandheld::SetUp();
+        buttonState = 0;  // every button released, as at process start
+    }
     // Holds the buttons of a word, polls once and describes what was pushed.
     std::string Poll(std::uint32_t held)
     {
@@ -76,15 +81,31 @@ TEST_F(Buttons, TransitionsOfOnePollGoInTableOrderWhateverTheirDirection)
     EXPECT_EQ(Poll((1u << 19) | (1u << 9)), "-96 +90 +41 -40");
 }
 
-TEST_F(Buttons, ShiftChangingTogetherWithAButton)
+// A press takes the mapping in force at its poll; the release releases the key that went
+// down, whatever the shift did meanwhile, so every key that goes down comes up again.
+TEST_F(Buttons, TheReleaseReleasesTheKeyThatWentDown)
 {
-    const std::uint32_t up = 1u << 18;
-    EXPECT_EQ(Poll(0), "");
-    EXPECT_EQ(Poll(shift | up), "+82") << "shift pressed in the same poll";
-    EXPECT_EQ(Poll(0), "-96") << "both released: the release follows the base mapping";
-    EXPECT_EQ(Poll(up), "+96");
-    EXPECT_EQ(Poll(shift | up), "") << "a held button is not re-mapped";
-    EXPECT_EQ(Poll(shift), "-82");
+    const std::uint32_t up = 1u << 18, escape = 1u << 9;
+    struct Step {
+        std::uint32_t held;
+        const char* pushed;
+        const char* why;
+    };
+    const Step steps[] = {
+        {shift | up, "+82", "shift pressed in the same poll"},
+        {0, "-82", "both released together"},
+        {shift | up, "+82", "pressed shifted"},
+        {up, "", "shift let go first: the button keeps its key"},
+        {0, "-82", "released under the base mapping"},
+        {up, "+96", "pressed under the base mapping"},
+        {shift | up, "", "shift pressed while held: not re-mapped"},
+        {shift, "-96", "released under the shifted mapping"},
+        {shift | escape, "+41", "Escape is the same under both"},
+        {escape, "", ""},
+        {0, "-41", ""},
+    };
+    for (const Step& step : steps)
+        EXPECT_EQ(Poll(step.held), step.pushed) << step.why;
 }
 
 TEST_F(Buttons, UnmappedBitsPushNothingButAreKept)
@@ -95,7 +116,7 @@ TEST_F(Buttons, UnmappedBitsPushNothingButAreKept)
     EXPECT_EQ(buttonState, unmapped);
     EXPECT_EQ(Poll(unmapped | (1u << 22)), "+10");
     EXPECT_EQ(buttonState, unmapped | (1u << 22));
-    EXPECT_EQ(Poll(0), "-44");
+    EXPECT_EQ(Poll(0), "-10") << "the key that went down";
     EXPECT_EQ(buttonState, 0u);
 }
 
