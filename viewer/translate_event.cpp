@@ -30,6 +30,20 @@ int TranslateEvent(const SDL_Event& event, osgGA::EventQueue& queue)
             queue.mouseButtonRelease(x, y, button, queue.getTime());
         return 1;
     }
+    case SDL_MOUSEWHEEL: {
+        // One scroll per record, up or down before left or right.
+        const int flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        const int y = event.wheel.y * flip, x = event.wheel.x * flip;
+        osgGA::GUIEventAdapter::ScrollingMotion motion;
+        if (y != 0)
+            motion = y > 0 ? osgGA::GUIEventAdapter::SCROLL_UP : osgGA::GUIEventAdapter::SCROLL_DOWN;
+        else if (x != 0)
+            motion = x > 0 ? osgGA::GUIEventAdapter::SCROLL_RIGHT : osgGA::GUIEventAdapter::SCROLL_LEFT;
+        else
+            return 0;
+        queue.mouseScroll(motion, queue.getTime());
+        return 1;
+    }
     case SDL_WINDOWEVENT:
         // SDL also sends SIZE_CHANGED for the same resize; RESIZED alone is forwarded.
         if (event.window.event != SDL_WINDOWEVENT_RESIZED)

@@ -94,7 +94,7 @@ TEST_F(Adapter, EventsCarryTheQueuesOwnTime)
 TEST_F(Adapter, OtherKindsMakeNoCall)
 {
     std::vector<SDL_Event> records;
-    for (Uint32 type : {SDL_QUIT, SDL_TEXTINPUT, SDL_TEXTEDITING, SDL_MOUSEWHEEL, SDL_JOYAXISMOTION,
+    for (Uint32 type : {SDL_QUIT, SDL_TEXTINPUT, SDL_TEXTEDITING, SDL_JOYAXISMOTION,
                         SDL_FINGERDOWN, SDL_DROPFILE, SDL_USEREVENT, SDL_KEYMAPCHANGED}) {
         SDL_Event e{};
         e.type = type;
@@ -109,6 +109,43 @@ TEST_F(Adapter, OtherKindsMakeNoCall)
     for (const SDL_Event& e : records)
         EXPECT_EQ(TranslateEvent(e, *queue), 0) << "type " << e.type;
     EXPECT_TRUE(Taken().empty());
+}
+
+struct WheelCase {
+    int x, y;
+    Uint32 direction;
+    int scrolled;  // the scroll motion, or -1 for none
+};
+
+TEST_F(Adapter, WheelRecordsBecomeScrolls)
+{
+    const WheelCase cases[] = {
+        {0, 1, SDL_MOUSEWHEEL_NORMAL, GEA::SCROLL_UP},
+        {0, -2, SDL_MOUSEWHEEL_NORMAL, GEA::SCROLL_DOWN},
+        {0, 1, SDL_MOUSEWHEEL_FLIPPED, GEA::SCROLL_DOWN},
+        {1, 0, SDL_MOUSEWHEEL_NORMAL, GEA::SCROLL_RIGHT},
+        {-1, 0, SDL_MOUSEWHEEL_NORMAL, GEA::SCROLL_LEFT},
+        {-1, 0, SDL_MOUSEWHEEL_FLIPPED, GEA::SCROLL_RIGHT},
+        {1, -1, SDL_MOUSEWHEEL_NORMAL, GEA::SCROLL_DOWN},  // up or down comes first
+        {0, 0, SDL_MOUSEWHEEL_NORMAL, -1},
+    };
+    for (const WheelCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "x " << c.x << ", y " << c.y << ", direction " << c.direction);
+        SDL_Event wheel{};
+        wheel.type = SDL_MOUSEWHEEL;
+        wheel.wheel.x = c.x;
+        wheel.wheel.y = c.y;
+        wheel.wheel.direction = c.direction;
+        EXPECT_EQ(TranslateEvent(wheel, *queue), c.scrolled >= 0 ? 1 : 0);
+        const auto events = Taken();
+        if (c.scrolled < 0) {
+            EXPECT_TRUE(events.empty());
+            continue;
+        }
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0]->getEventType(), GEA::SCROLL);
+        EXPECT_EQ(events[0]->getScrollingMotion(), c.scrolled);
+    }
 }
 
 struct KeyCase {
