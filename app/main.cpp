@@ -4,6 +4,7 @@
 #include <osg/GL>
 
 #include "app/display_loss.h"
+#include "app/notices.h"
 #include "app/quit_signals.h"
 #include "app/shell.h"
 #include "app/standard_streams.h"
@@ -30,6 +31,9 @@ int main(int argc, char** argv)
     // Before anything is opened: a device of ours must never become standard output.
     if (OpenStandardStreams() != 0)
         exit(-1);
+    // Each line is out when printed, whatever standard output is connected to.
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    SendNoticesToStandardError();
     InstallQuitSignals();
     // However the process ends from here on (a library's exit included), the timer stops.
     atexit(WIZ_HardwareClose);
