@@ -41,6 +41,15 @@ static void AddBundledDataPaths()
     paths.push_back(WIZVIEW_SOURCE_DATA_DIR);
 }
 
+// Until the first frame, the window shows the colour the viewer's camera clears to
+// (OpenSceneGraph's default), not black or whatever was there: a big model takes seconds.
+static void ShowClearColour()
+{
+    glClearColor(0.2f, 0.2f, 0.4f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(window);
+}
+
 int UpdateKeyState(int scancode, int down)
 {
     if (scancode >= 0 && scancode < KEY_TABLE_SIZE)
@@ -118,6 +127,7 @@ static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedd
 void RunViewer(int argc, char** argv)
 {
     AddBundledDataPaths();
+    ShowClearColour();
     int quit = 0;
     osg::ref_ptr<osg::Node> model =
         LoadModel(ModelName(argc, argv), osgDB::Registry::instance()->getOptions(), quit);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A quit request while the model is still loading, from loaders that never return: a
 # download from a server that accepts and never answers, and a FIFO that nobody writes.
-# SIGINT, SIGTERM, SIGHUP and the window's close each end the run at once, with status 0
-# and the timer stopped.
+# Meanwhile the window shows the clear colour. SIGINT, SIGTERM, SIGHUP and the window's
+# close each end the run at once, with status 0 and the timer stopped.
 . "$(dirname "$0")/lib.sh"
 require_standin
 : "${SILENT_SERVER:?}" "${CLOSE_REQUEST:?}"
@@ -38,6 +38,8 @@ for source in download fifo; do
             [ "$(accepted)" -gt "$connections" ] || fail "$source: the viewer never asked the server"
         fi
         expect_registers "$source, $request: loading" $((0x922)) $((0xC)) $((0x6B))
+        shot "$WORK/loading.png"
+        [ "$(model_pixels "$WORK/loading.png")" -eq 0 ] || fail "$source, $request: while loading, the window is not all clear colour"
         asked=$(date +%s%N)
         if [ "$request" = close ]; then
             "$CLOSE_REQUEST" "$WINDOW"
