@@ -57,11 +57,7 @@ drag() {
     for i in $(seq "$1"); do moves+=(mousemove $((WIN_X + 100 + i % 2 * 7)) $((WIN_Y + 100 + i % 3))); done
     xdotool mousemove $((WIN_X + 100)) $((WIN_Y + 100)) mousedown 1 "${moves[@]}" mouseup 1
     drags=$((drags + 1))
-    for _ in $(seq $((300 * PATIENCE))); do
-        [ "$(grep -c '^probe: event mouse-up$' "$WORK/err")" -ge "$drags" ] && return 0
-        sleep 0.1
-    done
-    fail "the viewer never took the end of drag $drags"
+    wait_probe_lines '^probe: event mouse-up$' "$drags" "the end of drag $drags"
 }
 for _ in $(seq 30); do
     kill -0 "$HEAD_PID" 2>/dev/null || break

@@ -70,6 +70,16 @@ expect_clean_image() {
     [ -z "$at" ] || fail "$what: the register window holds more than the hardware's values, from offset $(printf 0x%X $((at - 1)))"
 }
 
+# wait_probe_lines PATTERN COUNT WHAT: waits until the probe's log on the viewer's stderr
+# holds COUNT lines matching PATTERN (PROBE_EVENTS logs every record the loop takes).
+wait_probe_lines() {
+    for _ in $(seq $((300 * PATIENCE))); do
+        [ "$(grep -c "$1" "$WORK/err")" -ge "$2" ] && return 0
+        sleep 0.1
+    done
+    fail "the viewer never took $3"
+}
+
 # The touchscreen: a FIFO bound at the default device /dev/input/event0, decoded by tslib's
 # touchkit module. new_fifo makes a fresh, empty one, held open for writing on descriptor 5
 # (tslib opens its end without waiting for a writer); touch_at X Y and release_at X Y write

@@ -21,11 +21,7 @@ press() {
     hold_buttons "$1"
     [ -z "$2" ] && return 0
     keys=$((keys + 1))
-    for _ in $(seq $((300 * PATIENCE))); do
-        [ "$(grep -c '^probe: event key-' "$WORK/err")" -ge "$keys" ] && return 0
-        sleep 0.1
-    done
-    fail "the loop never took '$2'"
+    wait_probe_lines '^probe: event key-' "$keys" "'$2'"
 }
 # The pads are two registers, written one after the other: shift goes first.
 press $SHIFT ""
