@@ -104,6 +104,10 @@ int DrainEvents(osgViewer::GraphicsWindow& graphicsWindow)
     int quit = 0;
     while (SDL_PollEvent(&event)) {
         TranslateEvent(event, *graphicsWindow.getEventQueue());
+        // The event queue maps the mouse to the new size; the graphics window's cameras
+        // take the new viewport and aspect.
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESIZED)
+            graphicsWindow.resized(0, 0, event.window.data1, event.window.data2);
         if (HandleEvent(event))
             quit = 1;
     }

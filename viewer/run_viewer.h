@@ -23,7 +23,8 @@ int UpdateKeyState(int scancode, int down);
 int HandleEvent(const SDL_Event& event);
 
 // Takes every record from SDL's queue, offers it to the graphics window's event queue and
-// then handles it; returns 1 when any of them asked the loop to end.
+// then handles it; a resize also resizes the graphics window. Returns 1 when any of them
+// asked the loop to end.
 int DrainEvents(osgViewer::GraphicsWindow& graphicsWindow);
 
 // Counts a finished frame and prints the frame-rate line when five seconds have passed.

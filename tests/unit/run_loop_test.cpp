@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <osg/Camera>
 #include <osgViewer/GraphicsWindow>
 
 #include "app/event_records.h"
@@ -237,6 +238,32 @@ TEST_F(Drain, EmptiesTheQueueAndForwardsEveryRecordInOrder)
         kinds.push_back(event->asGUIEventAdapter()->getEventType());
     using GEA = osgGA::GUIEventAdapter;
     EXPECT_EQ(kinds, (std::vector<int>{GEA::KEYDOWN, GEA::PUSH, GEA::DRAG, GEA::RELEASE}));
+}
+
+TEST_F(Drain, AResizeReachesTheGraphicsWindowAndItsCamera)
+{
+    osg::ref_ptr<osg::Camera> camera = new osg::Camera;
+    camera->setGraphicsContext(graphicsWindow.get());
+    camera->setViewport(0, 0, 320, 240);
+    camera->setProjectionMatrixAsPerspective(30.0, 320.0 / 240.0, 1.0, 100.0);
+    SDL_Event resized{};
+    resized.type = SDL_WINDOWEVENT;
+    resized.window.event = SDL_WINDOWEVENT_RESIZED;
+    resized.window.data1 = 640;
+    resized.window.data2 = 200;
+    SDL_Event sizeChanged = resized;
+    sizeChanged.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    sizeChanged.window.data1 = 100;  // SDL's twin of the same resize is not taken again
+    EXPECT_EQ(DrainPushed({resized, sizeChanged}), 0);
+
+    EXPECT_EQ(graphicsWindow->getTraits()->width, 640);
+    EXPECT_EQ(graphicsWindow->getTraits()->height, 200);
+    EXPECT_DOUBLE_EQ(camera->getViewport()->width(), 640.0);
+    EXPECT_DOUBLE_EQ(camera->getViewport()->height(), 200.0);
+    double fovy, aspect, zNear, zFar;
+    ASSERT_TRUE(camera->getProjectionMatrixAsPerspective(fovy, aspect, zNear, zFar));
+    EXPECT_NEAR(aspect, 640.0 / 200.0, 1e-6);
+    camera->setGraphicsContext(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Resizing the window resizes the picture: at 640x480 and at 200x100 the clear colour fills
+# the window, the model sits in its middle with the proportions it had at 320x240, and a
+# drag still turns it.
+. "$(dirname "$0")/lib.sh"
+
+start_xvfb
+start_viewer
+wait_window
+wait_for_model "$WORK/start.png"
+settle "$WORK/start.png"
+
+# window_shot FILE: the whole window at its current size.
+window_shot() {
+    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+    import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$1"
+}
+# model_box FILE: the width, height and centre of what is not the clear colour.
+model_box() {
+    convert "$1" -bordercolor "$CLEAR_COLOUR" -border 1 -fuzz 2% -trim -format '%w %h %X %Y\n' info: |
+        tr -d '+' | { read -r w h x y; echo "$w $h $((x - 1 + w / 2)) $((y - 1 + h / 2))"; }
+}
+# corner_colours FILE: the four corner pixels.
+corner_colours() {
+    local w h
+    read -r w h < <(identify -format '%w %h\n' "$1")
+    for at in "0,0" "$((w - 1)),0" "0,$((h - 1))" "$((w - 1)),$((h - 1))"; do
+        convert "$1" -format "%[pixel:p{$at}] " info:
+    done
+}
+
+read -r w0 h0 _ _ < <(model_box "$WORK/start.png")
+clear=$(convert xc:"$CLEAR_COLOUR" -format '%[pixel:p{0,0}]' info:)
+for size in "640 480" "200 100"; do
+    read -r width height <<< "$size"
+    xdotool windowmove "$WINDOW" 0 0 windowsize "$WINDOW" "$width" "$height"  # on the 640x480 screen
+    for _ in $(seq $((50 * PATIENCE))); do
+        window_shot "$WORK/resized.png"
+        [ "$(identify -format '%w %h' "$WORK/resized.png")" = "$width $height" ] && break
+        sleep 0.2
+    done
+    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+    WIN_X=$X WIN_Y=$Y
+    shot_settled=
+    window_shot "$WORK/a.png"
+    for _ in $(seq $((50 * PATIENCE))); do
+        sleep 0.2
+        window_shot "$WORK/b.png"
+        if [ "$(changed_pixels "$WORK/a.png" "$WORK/b.png")" -eq 0 ]; then shot_settled=yes; break; fi
+        cp "$WORK/b.png" "$WORK/a.png"
+    done
+    [ -n "$shot_settled" ] || fail "$size: the picture never settled"
+    for corner in $(corner_colours "$WORK/b.png"); do
+        [ "$corner" = "$clear" ] || fail "$size: a corner of the window is $corner, not the clear colour $clear"
+    done
+    read -r w h cx cy < <(model_box "$WORK/b.png")
+    # Undistorted: the model's width over its height as at the start, within 6 %.
+    ratio=$(( 1000 * w * h0 / (h * w0) ))
+    [ "$ratio" -gt 940 ] && [ "$ratio" -lt 1060 ] || fail "$size: the model is ${w}x$h, at the start ${w0}x$h0"
+    [ $(( (cx - width / 2) ** 2 + (cy - height / 2) ** 2 )) -lt $(( (width / 8) ** 2 )) ] ||
+        fail "$size: the model's centre is at $cx,$cy"
+    echo "ok: $size: the picture fills the window; the model ${w}x$h (at 320x240 ${w0}x$h0), centred at $cx,$cy"
+done
+
+# A drag in the resized window still turns the model.
+cp "$WORK/b.png" "$WORK/before-drag.png"
+xdotool mousemove $((WIN_X + 60)) $((WIN_Y + 50)) mousedown 1
+for step in 1 2 3 4 5 6; do
+    xdotool mousemove $((WIN_X + 60 + step * 10)) $((WIN_Y + 50 + step * 4))
+    sleep 0.05
+done
+xdotool mouseup 1
+for _ in $(seq $((50 * PATIENCE))); do
+    window_shot "$WORK/after-drag.png"
+    [ "$(changed_pixels "$WORK/before-drag.png" "$WORK/after-drag.png")" -gt 200 ] && break
+    sleep 0.2
+done
+changed=$(changed_pixels "$WORK/before-drag.png" "$WORK/after-drag.png")
+[ "$changed" -gt 200 ] || fail "a drag at 200x100 changed only $changed pixels"
+press_escape
+wait_viewer
+[ "$STATUS" -eq 0 ] || fail "status $STATUS"
+echo "ok: a drag at 200x100 changed $changed pixels"
