@@ -8,6 +8,7 @@
 #include "app/quit_signals.h"
 #include "app/shell.h"
 #include "app/standard_streams.h"
+#include "app/video_driver.h"
 #include "hw/wiz.h"
 #include "viewer/run_viewer.h"
 
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
 
     // Quit signals are wizview's own (quitSignal), also while the model loads.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    AllowOnlyVisibleVideoDrivers();
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         fprintf(stderr, "Can't init default SDL video driver: %s\n", SDL_GetError());
         exit(-1);

@@ -10,7 +10,8 @@ run_case() {
     while [ "$1" != -- ]; do env+=("$1"); shift; done
     shift
     local status=0
-    (cd "$WORK" && env "${env[@]}" "$WIZVIEW" "$@" >"$WORK/out" 2>"$WORK/err") || status=$?
+    # Bounded: a run that should fail at once and goes on instead ends with 124.
+    (cd "$WORK" && timeout $((30 * PATIENCE)) env "${env[@]}" "$WIZVIEW" "$@" >"$WORK/out" 2>"$WORK/err") || status=$?
     [ "$status" -eq "$expected" ] || fail "$name: status $status, expected $expected"
     grep -qE "$pattern" "$WORK/$stream" || fail "$name: std$stream lacks /$pattern/"
     echo "ok: $name"
@@ -19,6 +20,11 @@ run_case() {
 run_case "unknown video driver" 255 err "^Can't init default SDL video driver: .+" SDL_VIDEODRIVER=no-such-driver --
 [ -s "$WORK/out" ] && fail "unknown video driver: unexpected output: $(cat "$WORK/out")"
 run_case "dummy video driver" 1 err "^Can't create window: .+" SDL_VIDEODRIVER=dummy --
+# No display and no driver asked for: a failure to start video, not an invisible run.
+run_case "no display" 255 err "^Can't init default SDL video driver: .+" -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER --
+[ -s "$WORK/out" ] && fail "no display: unexpected output: $(cat "$WORK/out")"
+# The offscreen driver asked for by name is used.
+run_case "offscreen asked for" 0 out "^No data loaded\.$" -u DISPLAY SDL_VIDEODRIVER=offscreen -- "$WORK/no such model.osg"
 
 start_xvfb
 run_case "missing model" 0 out "^No data loaded\.$" -- "$WORK/no such model.osg"
