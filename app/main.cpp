@@ -8,6 +8,7 @@
 #include "app/quit_signals.h"
 #include "app/shell.h"
 #include "app/standard_streams.h"
+#include "app/usage.h"
 #include "app/video_driver.h"
 #include "hw/wiz.h"
 #include "viewer/run_viewer.h"
@@ -29,6 +30,8 @@ static void RequestGLAttributes()
 
 int main(int argc, char** argv)
 {
+    if (AnswerHelpOrVersion(argc, argv))
+        return 0;
     // Before anything is opened: a device of ours must never become standard output.
     if (OpenStandardStreams() != 0)
         exit(-1);

@@ -29,3 +29,4 @@ run_case "offscreen asked for" 0 out "^No data loaded\.$" -u DISPLAY SDL_VIDEODR
 start_xvfb
 run_case "missing model" 0 out "^No data loaded\.$" -- "$WORK/no such model.osg"
 [ "$(cat "$WORK/out")" = "No data loaded." ] || fail "missing model: stdout is not exactly the one line"
+run_case "an unknown option is a model name" 0 out "^No data loaded\.$" -- --no-such-option

@@ -34,8 +34,17 @@ if [ "$standin_ok" = yes ]; then
         "$STANDIN" --no-mem "$IMAGE" -- env SDL_VIDEODRIVER=dummy "$WIZVIEW"
     row "/dev/mem cannot be mapped" 255 out "Could not mmap hardware registers!" "0 0" -- \
         "$STANDIN" --null-mem "$IMAGE" -- env SDL_VIDEODRIVER=dummy "$WIZVIEW"
+    # --help and --version open nothing: no /dev/mem, no display.
+    for request in --help -h --version; do
+        line="Usage: wizview \[MODEL \[IGNORED...\]\]"
+        [ "$request" = --version ] && line="wizview [0-9]+\.[0-9]+(\.[0-9]+)?"
+        row "$request without /dev/mem or a display" 0 out "$line" "0 0" -- \
+            "$STANDIN" --no-mem "$IMAGE" -- env -u DISPLAY -u SDL_VIDEODRIVER "$WIZVIEW" "$request"
+    done
+    grep -qxE "OpenSceneGraph [0-9.]+" "$WORK/out" && grep -qxE "SDL [0-9.]+" "$WORK/out" \
+        || fail "--version: $(cat "$WORK/out")"
 else
-    echo "skipped: the two /dev/mem rows: $why"
+    echo "skipped: the /dev/mem rows: $why"
 fi
 # SDL video and the display fail before anything of the shutdown runs: the process exits at
 # once, and the hardware's release still runs on the way out.

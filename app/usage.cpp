@@ -1,0 +1,48 @@
+#include "app/usage.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include <SDL.h>
+#include <osg/Version>
+
+static const char usage[] =
+    "Usage: wizview [MODEL [IGNORED...]]\n"
+    "       wizview --help | -h | --version\n"
+    "\n"
+    "Shows MODEL (any file OpenSceneGraph reads; without one, the bundled spaceship.osg)\n"
+    "in a 320x240 window with a trackball camera, until you quit.\n"
+    "\n"
+    "Controls: drag with the left mouse button (or the touchscreen) to turn, the right to\n"
+    "zoom, the middle to pan; the wheel zooms; Space: home view. Quit with Escape (the\n"
+    "handheld's Escape button), closing the window, SIGINT, SIGTERM or SIGHUP.\n"
+    "\n"
+    "Environment: TSLIB_TSDEVICE names the touchscreen (default /dev/input/event0);\n"
+    "SDL_VIDEODRIVER picks SDL's video driver; OSG_NOTIFY_LEVEL the scene graph's notices.\n"
+    "\n"
+    "Standard output: md/mm/mu lines for mouse events, a frame-rate line every five\n"
+    "seconds, 'No data loaded.' when the model cannot be read, and the hardware's messages.\n"
+    "Standard error: SDL's start-up failures and the scene graph's notices.\n"
+    "\n"
+    "Exit status: 0 after a quit (also when no model loaded); 1 when the window or its GL\n"
+    "context cannot be made; 2 when the X server goes away; 255 when the hardware\n"
+    "registers, SDL video or the display cannot be opened.\n";
+
+int AnswerHelpOrVersion(int argc, char** argv)
+{
+    if (argc < 2)
+        return 0;
+    const char* first = argv[1];
+    if (strcmp(first, "--help") == 0 || strcmp(first, "-h") == 0) {
+        fputs(usage, stdout);
+        return 1;
+    }
+    if (strcmp(first, "--version") == 0) {
+        SDL_version sdl;
+        SDL_GetVersion(&sdl);
+        printf("wizview %s\nOpenSceneGraph %s\nSDL %d.%d.%d\n", WIZVIEW_VERSION, osgGetVersion(), sdl.major,
+               sdl.minor, sdl.patch);
+        return 1;
+    }
+    return 0;
+}
