@@ -135,7 +135,9 @@ BENCHMARK_CAPTURE(BM_TranslateEvent, resize, Resize());
 // One frame of the loop's own work: the input poll, then the drain with the adapter and
 // the loop's handling. The busy frame has 13 key records from the buttons and the two
 // mouse records a touch produces; those are pushed as the touchscreen reader would.
-void BM_FrameOverhead(benchmark::State& state, bool busy)
+// The busy frames print two trace lines each; standard output, line-buffered as the viewer
+// runs it, costs a write per line; fully buffered (for comparison) a write per 4 KB.
+void BM_FrameOverhead(benchmark::State& state, bool busy, int buffering)
 {
     Handheld handheld;
     osg::ref_ptr<osgViewer::GraphicsWindowEmbedded> graphicsWindow =
@@ -145,6 +147,7 @@ void BM_FrameOverhead(benchmark::State& state, bool busy)
     const int savedStdout = dup(1);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
+    setvbuf(stdout, nullptr, buffering, 0);
     Measure(state, [&](int i) {
         if (busy) {
             HoldButtons(i % 2 ? 0 : allButtons);
@@ -163,8 +166,9 @@ void BM_FrameOverhead(benchmark::State& state, bool busy)
     close(savedStdout);
     close(null);
 }
-BENCHMARK_CAPTURE(BM_FrameOverhead, idle, false);
-BENCHMARK_CAPTURE(BM_FrameOverhead, busy, true);
+BENCHMARK_CAPTURE(BM_FrameOverhead, idle, false, _IOLBF);
+BENCHMARK_CAPTURE(BM_FrameOverhead, busy, true, _IOLBF);
+BENCHMARK_CAPTURE(BM_FrameOverhead, busy_fully_buffered, true, _IOFBF);
 
 }  // namespace
 
