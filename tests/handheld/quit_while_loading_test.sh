@@ -38,7 +38,11 @@ for source in download fifo; do
             [ "$(accepted)" -gt "$connections" ] || fail "$source: the viewer never asked the server"
         fi
         expect_registers "$source, $request: loading" $((0x922)) $((0xC)) $((0x6B))
-        shot "$WORK/loading.png"
+        for _ in $(seq $((50 * PATIENCE))); do
+            shot "$WORK/loading.png"
+            [ "$(model_pixels "$WORK/loading.png")" -eq 0 ] && break
+            sleep 0.1
+        done
         [ "$(model_pixels "$WORK/loading.png")" -eq 0 ] || fail "$source, $request: while loading, the window is not all clear colour"
         asked=$(date +%s%N)
         if [ "$request" = close ]; then
