@@ -27,19 +27,33 @@ enum : std::uint32_t {
 extern volatile std::uint32_t* registers;    // the window as mapped; MAP_FAILED if refused
 extern volatile std::uint16_t* registers16;  // the same window for the 16-bit pad reads
 
+// Every register access goes through these three. A build for the register tests defines
+// WIZVIEW_RECORD_REGISTERS and sees each access, in order, with its width and value (a
+// write is reported before it is made, a read after).
+#ifdef WIZVIEW_RECORD_REGISTERS
+void WIZ_RecordRegisterAccess(char access, int bits, std::uint32_t offset, std::uint32_t value);
+#else
+inline void WIZ_RecordRegisterAccess(char, int, std::uint32_t, std::uint32_t) {}
+#endif
+
 inline void WIZ_WriteRegister32(std::uint32_t offset, std::uint32_t value)
 {
+    WIZ_RecordRegisterAccess('w', 32, offset, value);
     registers[offset / 4] = value;
 }
 
 inline std::uint32_t WIZ_ReadRegister32(std::uint32_t offset)
 {
-    return registers[offset / 4];
+    const std::uint32_t value = registers[offset / 4];
+    WIZ_RecordRegisterAccess('r', 32, offset, value);
+    return value;
 }
 
 inline std::uint16_t WIZ_ReadRegister16(std::uint32_t offset)
 {
-    return registers16[offset / 2];
+    const std::uint16_t value = registers16[offset / 2];
+    WIZ_RecordRegisterAccess('r', 16, offset, value);
+    return value;
 }
 
 // Where the window comes from: the handheld's /dev/mem, or the desktop's simulated

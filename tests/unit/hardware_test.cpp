@@ -1,8 +1,6 @@
-#include <atomic>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
-#include <thread>
 #include <unistd.h>
 
 #include "tests/unit/simulated_handheld.h"
@@ -51,49 +49,6 @@ TEST_F(SimulatedHandheld, OpenStartsTheTimerAndCloseStopsIt)
     EXPECT_EQ(registers, nullptr);
     EXPECT_EQ(registers16, nullptr);
     EXPECT_FALSE(DescriptorOpen(fd));
-}
-
-TEST_F(SimulatedHandheld, ReadLatchesFirstWhileRunning)
-{
-    Register32(TIMER_CONTROL) = 0;
-    Register32(TIMER_COUNT) = 0xDEADBEEF;
-    EXPECT_EQ(WIZ_TimerRead(), 0xDEADBEEFu);
-    EXPECT_EQ(Register32(TIMER_CONTROL), 0x4Bu);
-}
-
-TEST_F(SimulatedHandheld, ReadAndDelayTouchNothingOnceStopped)
-{
-    Window window(memFd);
-    WIZ_HardwareClose();
-    window.words[TIMER_COUNT / 4] = 77;
-    window.words[TIMER_CONTROL / 4] = 0x23;
-    EXPECT_EQ(WIZ_TimerRead(), 0u);
-    WIZ_TimerDelay(0xFFFFFFFFu);  // returns at once
-    EXPECT_EQ(window[TIMER_CONTROL], 0x23u);
-    EXPECT_EQ(window[TIMER_COUNT], 77u);
-}
-
-TEST_F(SimulatedHandheld, DelayEndsCorrectlyAcrossAWrapOfTheCount)
-{
-    std::atomic<bool> stop{false};
-    Register32(TIMER_COUNT) = 0xFFFFFFF0u;
-    // The count advances on its own, as the hardware's does, slowly enough to see each value.
-    std::thread counter([&] {
-        while (!stop) {
-            Register32(TIMER_COUNT) = Register32(TIMER_COUNT) + 1;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-    });
-    WIZ_TimerDelay(32);
-    const std::uint32_t ended = Register32(TIMER_COUNT);
-    stop = true;
-    counter.join();
-    EXPECT_GE(ended, 16u) << "ended before 32 counts had passed";
-    EXPECT_LT(ended, 0x1000u) << "waited far too long, or not across the wrap";
-
-    const auto start = std::chrono::steady_clock::now();
-    WIZ_TimerDelay(0);  // a stopped count still ends a wait of 0
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST_F(SimulatedHandheld, SecondCloseReleasesNothingTwice)
