@@ -2,6 +2,7 @@
 // drawing textured quads and reading pixels, since ES 1.1 cannot read a texture directly.
 #include <GLES/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,6 +12,51 @@
 #include "platform/glu_es.h"
 #include "tests/gl/gl_context.h"
 #include "texture/bitmap_textures.h"
+
+// The texture calls the loader and the mipmap builder make, wrapped by the linker for this
+// executable: recorded in order while `recordingGL` is set, and passed on to the GL.
+struct TextureCall {
+    std::string what;  // "bind N", "image LEVEL WxH", "min FILTER", "mag FILTER"
+    std::vector<unsigned char> texels;  // an image's texels, 3 bytes each, rows unpadded
+};
+static std::vector<TextureCall> textureCalls;
+static bool recordingGL = false;
+
+extern "C" {
+void __real_glBindTexture(GLenum target, GLuint texture);
+void __real_glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+                         GLint border, GLenum format, GLenum type, const void* pixels);
+void __real_glTexParameterx(GLenum target, GLenum name, GLfixed value);
+
+void __wrap_glBindTexture(GLenum target, GLuint texture)
+{
+    if (recordingGL)
+        textureCalls.push_back({"bind " + std::to_string(texture), {}});
+    __real_glBindTexture(target, texture);
+}
+
+void __wrap_glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+                         GLint border, GLenum format, GLenum type, const void* pixels)
+{
+    if (recordingGL) {
+        TextureCall call{"image " + std::to_string(level) + " " + std::to_string(width) + "x" + std::to_string(height), {}};
+        const auto* bytes = static_cast<const unsigned char*>(pixels);
+        const size_t rowBytes = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;  // unpack alignment 4
+        if (format == GL_RGB && bytes)
+            for (GLsizei y = 0; y < height; ++y)
+                call.texels.insert(call.texels.end(), bytes + y * rowBytes, bytes + y * rowBytes + width * 3);
+        textureCalls.push_back(call);
+    }
+    __real_glTexImage2D(target, level, internalFormat, width, height, border, format, type, pixels);
+}
+
+void __wrap_glTexParameterx(GLenum target, GLenum name, GLfixed value)
+{
+    if (recordingGL && (name == GL_TEXTURE_MIN_FILTER || name == GL_TEXTURE_MAG_FILTER))
+        textureCalls.push_back({std::string(name == GL_TEXTURE_MIN_FILTER ? "min " : "mag ") + std::to_string(value), {}});
+    __real_glTexParameterx(target, name, value);
+}
+}
 
 namespace {
 
@@ -226,10 +272,7 @@ TEST_F(Loader, MinifiedDrawsSampleTheMipmaps)
 
     for (int size : {1, 2, 4}) {
         SCOPED_TRACE(testing::Message() << "8x8 drawn at " << size << "x" << size);
-        const Rgb minified = Draw(textures[2], size, size, 0, 0);
-        EXPECT_NEAR(minified.r, 128, 2);
-        EXPECT_NEAR(minified.g, 0, 2);
-        EXPECT_NEAR(minified.b, 128, 2);
+        EXPECT_EQ(Draw(textures[2], size, size, 0, 0), (Rgb{128, 0, 128})) << "255 and 0 average to 127.5, rounded up";
     }
     // Entry 0 has no mipmaps: a minified draw gives base texels.
     const Rgb nearest = Draw(textures[0], 2, 2, 0, 0);
@@ -259,11 +302,96 @@ TEST_F(Loader, PalettedTrueColourAndOddSizesGiveTheRightColours)
                 EXPECT_EQ(Texel(textures[0], c.w, c.h, x, y), image[y * c.w + x]) << "nearest " << x << "," << y;
                 EXPECT_EQ(Texel(textures[1], c.w, c.h, x, y), image[y * c.w + x]) << "linear " << x << "," << y;
             }
-        // The mipmapped entry of a uniform image of the same size and depth.
-        const std::string uniform = Save("uniform.bmp", Bitmap(c.bits, c.w, c.h, std::vector<Rgb>(c.w * c.h, Rgb{40, 80, 120})));
-        ASSERT_EQ(LoadBitmapTextures(uniform.c_str(), textures, 3), 1);
-        EXPECT_EQ(Texel(textures[2], c.w, c.h, 0, 0), (Rgb{40, 80, 120}));
-        EXPECT_EQ(Draw(textures[2], 1, 1, 0, 0), (Rgb{40, 80, 120})) << "smallest level";
+        glDeleteTextures(3, textures);
+    }
+}
+
+// The reference for one mipmap level: every texel the average of the source area it covers,
+// in exact integers (a source texel and an output texel overlap by a whole number of
+// 1/(from*to) units), rounded to nearest with halves up.
+std::vector<unsigned char> ScaledLevel(const std::vector<unsigned char>& source, int fromW, int fromH, int toW, int toH)
+{
+    auto overlap = [](int out, int to, int in, int from) {
+        const long lo = std::max<long>(static_cast<long>(out) * from, static_cast<long>(in) * to);
+        const long hi = std::min<long>(static_cast<long>(out + 1) * from, static_cast<long>(in + 1) * to);
+        return hi > lo ? hi - lo : 0;
+    };
+    std::vector<unsigned char> level;
+    for (int y = 0; y < toH; ++y)
+        for (int x = 0; x < toW; ++x)
+            for (int c = 0; c < 3; ++c) {
+                long sum = 0;
+                for (int sy = 0; sy < fromH; ++sy)
+                    for (int sx = 0; sx < fromW; ++sx)
+                        sum += source[(sy * fromW + sx) * 3 + c] * overlap(x, toW, sx, fromW) * overlap(y, toH, sy, fromH);
+                const long area = static_cast<long>(fromW) * fromH;  // what one output texel covers
+                level.push_back(static_cast<unsigned char>((2 * sum + area) / (2 * area)));
+            }
+    return level;
+}
+
+struct LevelCase {
+    int w, h;
+    std::vector<std::pair<int, int>> sizes;  // every level's, from the base down to 1x1
+};
+
+// Every level of the mipmapped entry, exact, of images whose red grows along the rows,
+// green down the columns and blue with both; and the order of each entry's calls.
+TEST_F(Loader, EveryMipmapLevelIsTheExactAverageAtItsSize)
+{
+    const LevelCase cases[] = {
+        {4, 2, {{4, 2}, {2, 1}, {1, 1}}},
+        {3, 5, {{4, 4}, {2, 2}, {1, 1}}},   // 3 rounds up to 4, 5 down to 4
+        {6, 7, {{8, 8}, {4, 4}, {2, 2}, {1, 1}}},  // 6 and 7 up to 8
+        {7, 3, {{8, 4}, {4, 2}, {2, 1}, {1, 1}}},
+        {1, 6, {{1, 8}, {1, 4}, {1, 2}, {1, 1}}},
+        {1, 1, {{1, 1}}},
+    };
+    for (const LevelCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        std::vector<Rgb> image;
+        std::vector<unsigned char> texels;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const Rgb t{static_cast<unsigned char>(37 * x + 11), static_cast<unsigned char>(29 * y + 3),
+                            static_cast<unsigned char>((53 * x + 31 * y) % 251)};
+                image.push_back(t);
+                texels.insert(texels.end(), {t.r, t.g, t.b});
+            }
+        const std::string path = Save("levels.bmp", Bitmap(24, c.w, c.h, image));
+        GLuint textures[3] = {};
+        textureCalls.clear();
+        recordingGL = true;
+        const int result = LoadBitmapTextures(path.c_str(), textures, 3);
+        recordingGL = false;
+        ASSERT_EQ(result, 1);
+
+        const std::string base = "image 0 " + std::to_string(c.w) + "x" + std::to_string(c.h);
+        const std::string nearest = std::to_string(GL_NEAREST), linear = std::to_string(GL_LINEAR);
+        std::vector<std::string> expected = {
+            "bind " + std::to_string(textures[0]), base, "min " + nearest, "mag " + nearest,
+            "bind " + std::to_string(textures[1]), "min " + linear, "mag " + linear, base,
+            "bind " + std::to_string(textures[2]), "min " + std::to_string(GL_LINEAR_MIPMAP_NEAREST), "mag " + linear,
+        };
+        for (size_t level = 0; level < c.sizes.size(); ++level)
+            expected.push_back("image " + std::to_string(level) + " " + std::to_string(c.sizes[level].first) + "x" +
+                               std::to_string(c.sizes[level].second));
+        std::vector<std::string> calls;
+        for (const TextureCall& call : textureCalls)
+            calls.push_back(call.what);
+        ASSERT_EQ(calls, expected);
+
+        EXPECT_EQ(textureCalls[1].texels, texels) << "entry 0's image";
+        EXPECT_EQ(textureCalls[7].texels, texels) << "entry 1's image";
+        std::vector<unsigned char> level = texels;
+        int w = c.w, h = c.h;
+        for (size_t i = 0; i < c.sizes.size(); ++i) {
+            const auto [levelW, levelH] = c.sizes[i];
+            level = ScaledLevel(level, w, h, levelW, levelH);
+            w = levelW;
+            h = levelH;
+            EXPECT_EQ(textureCalls[11 + i].texels, level) << "level " << i;
+        }
         glDeleteTextures(3, textures);
     }
 }
