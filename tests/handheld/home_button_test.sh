@@ -3,10 +3,14 @@
 # base mapping) brings the picture back to the home view; the key reached the trackball.
 . "$(dirname "$0")/lib.sh"
 require_standin
+: "${PROBE:?PROBE must name the preloadable probe}"
 
 create_image
 start_xvfb
+export PROBE_EVENTS=1
+probe_on
 start_handheld_viewer --
+probe_off
 wait_window
 wait_for_model "$WORK/first.png"
 settle "$WORK/home.png"
@@ -23,7 +27,7 @@ turned=$(changed_pixels "$WORK/home.png" "$WORK/turned.png")
 [ "$turned" -gt 1000 ] || fail "the drag changed only $turned pixels"
 
 hold_buttons $((1 << 22))
-sleep 0.3
+wait_probe_lines '^probe: event key-down 44$' 1 "the Space button"
 hold_buttons 0
 settle "$WORK/back.png"
 left=$(changed_pixels "$WORK/home.png" "$WORK/back.png")
