@@ -10,12 +10,15 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <osgGA/EventVisitor>
 #include <osgViewer/GraphicsWindow>
+#include <osgViewer/Viewer>
 
 #include "app/event_records.h"
 #include "tests/support/allocation_counter.h"
 #include "hw/registers.h"
 #include "hw/wiz.h"
+#include "viewer/controls.h"
 #include "viewer/run_viewer.h"
 #include "viewer/translate_event.h"
 
@@ -169,6 +172,28 @@ void BM_FrameOverhead(benchmark::State& state, bool busy, int buffering)
 BENCHMARK_CAPTURE(BM_FrameOverhead, idle, false, _IOLBF);
 BENCHMARK_CAPTURE(BM_FrameOverhead, busy, true, _IOLBF);
 BENCHMARK_CAPTURE(BM_FrameOverhead, busy_fully_buffered, true, _IOFBF);
+
+// The controls' handlers in a frame in which no key changes and no overlay is on: what the
+// viewer's event traversal runs them with, a frame event, handed to each in turn.
+void BM_ControlsIdleFrame(benchmark::State& state)
+{
+    osgViewer::Viewer viewer;
+    osg::ref_ptr<osgViewer::GraphicsWindowEmbedded> window = viewer.setUpViewerAsEmbeddedInWindow(0, 0, 320, 240);
+    osg::ref_ptr<osgGA::TrackballManipulator> trackball = new osgGA::TrackballManipulator;
+    viewer.setCameraManipulator(trackball.get());
+    AddControls(viewer, trackball.get(), window.get(), 320, 240);
+    osg::ref_ptr<osgGA::GUIEventAdapter> frame = new osgGA::GUIEventAdapter;
+    frame->setEventType(osgGA::GUIEventAdapter::FRAME);
+    osg::ref_ptr<osgGA::EventVisitor> visitor = new osgGA::EventVisitor;
+    visitor->setActionAdapter(&viewer);
+    const osgViewer::View::EventHandlers& handlers = viewer.getEventHandlers();
+    Measure(state, [&](int i) {
+        frame->setTime(i / 60.0);
+        for (const auto& handler : handlers)
+            handler->handle(frame.get(), nullptr, visitor.get());
+    }, [] {}, 100);
+}
+BENCHMARK(BM_ControlsIdleFrame);
 
 }  // namespace
 

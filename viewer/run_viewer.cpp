@@ -11,6 +11,7 @@
 #include "app/quit_signals.h"
 #include "app/shell.h"
 #include "hw/wiz.h"
+#include "viewer/controls.h"
 #include "viewer/load_model.h"
 #include "viewer/translate_event.h"
 
@@ -147,7 +148,9 @@ void RunViewer(int argc, char** argv)
         osg::ref_ptr<osgViewer::GraphicsWindowEmbedded> graphicsWindow =
             viewer.setUpViewerAsEmbeddedInWindow(0, 0, 320, 240);
         viewer.setSceneData(model.get());
-        viewer.setCameraManipulator(new osgGA::TrackballManipulator);
+        osg::ref_ptr<osgGA::TrackballManipulator> trackball = new osgGA::TrackballManipulator;
+        viewer.setCameraManipulator(trackball.get());
+        AddControls(viewer, trackball.get(), graphicsWindow.get(), 320, 240);
         viewer.realize();
 
         RunFrames(viewer, *graphicsWindow);

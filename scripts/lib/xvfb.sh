@@ -2,14 +2,15 @@
 # XVFB_PID names it. Xvfb picks a free display itself (-displayfd); starts are taken one at
 # a time across the machine, since two servers starting at once can pick the same number.
 # -noreset: by default the server resets whenever its last client leaves, and refuses
-# connections meanwhile; a viewer started just then would find no display.
+# connections meanwhile; a viewer started just then would find no display. -r: no key
+# repeats, so that a key held down by a test, however slow the viewer, is one press.
 start_private_xvfb() {
     local lock display_file lockfd
     lock="${TMPDIR:-/tmp}/.wizview-xvfb.lock"
     display_file=$(mktemp)
     exec {lockfd}>>"$lock"
     flock "$lockfd"
-    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$display_file" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset -r 3>"$display_file" >/dev/null 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 200); do
         [ -s "$display_file" ] && break

@@ -34,25 +34,30 @@ clear=$(convert xc:"$CLEAR_COLOUR" -format '%[pixel:p{0,0}]' info:)
 for size in "640 480" "200 100"; do
     read -r width height <<< "$size"
     xdotool windowmove "$WINDOW" 0 0 windowsize "$WINDOW" "$width" "$height"  # on the 640x480 screen
-    for _ in $(seq $((50 * PATIENCE))); do
-        window_shot "$WORK/resized.png"
-        [ "$(identify -format '%w %h' "$WORK/resized.png")" = "$width $height" ] && break
+    # Slow frames (under emulation) show the old picture in a bigger window for a while:
+    # wait for the new size with the clear colour in all four corners, then for stillness.
+    filled=
+    for _ in $(seq $((100 * PATIENCE))); do
+        window_shot "$WORK/b.png"
+        if [ "$(identify -format '%w %h' "$WORK/b.png")" = "$width $height" ] &&
+           [ "$(corner_colours "$WORK/b.png")" = "$clear $clear $clear $clear " ]; then
+            filled=yes
+            break
+        fi
         sleep 0.2
     done
+    [ -n "$filled" ] || fail "$size: the window's corners are $(corner_colours "$WORK/b.png"), not the clear colour $clear"
     eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
     WIN_X=$X WIN_Y=$Y
-    shot_settled=
-    window_shot "$WORK/a.png"
+    cp "$WORK/b.png" "$WORK/a.png"
+    still=
     for _ in $(seq $((50 * PATIENCE))); do
         sleep 0.2
         window_shot "$WORK/b.png"
-        if [ "$(changed_pixels "$WORK/a.png" "$WORK/b.png")" -eq 0 ]; then shot_settled=yes; break; fi
+        if [ "$(changed_pixels "$WORK/a.png" "$WORK/b.png")" -eq 0 ]; then still=yes; break; fi
         cp "$WORK/b.png" "$WORK/a.png"
     done
-    [ -n "$shot_settled" ] || fail "$size: the picture never settled"
-    for corner in $(corner_colours "$WORK/b.png"); do
-        [ "$corner" = "$clear" ] || fail "$size: a corner of the window is $corner, not the clear colour $clear"
-    done
+    [ -n "$still" ] || fail "$size: the picture never settled"
     read -r w h cx cy < <(model_box "$WORK/b.png")
     # Undistorted: the model's width over its height as at the start, within 6 %.
     ratio=$(( 1000 * w * h0 / (h * w0) ))

@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# Every control, from the handheld's buttons (INPUT=buttons: the device viewer on the
+# stand-in handheld, pads written in its register image) or from a desktop keyboard
+# (INPUT=keyboard: xdotool on Xvfb), on a model made for it: a red cube in front of the
+# centre and a blue one behind, a textured square on the left, a square facing away on the
+# right. One table; each row starts from the home view and is checked by pixels.
+. "$(dirname "$0")/../handheld/lib.sh"
+: "${PROBE:?}" "${MAKE_CONTROLS_MODEL:?}" "${INPUT:?INPUT must be buttons or keyboard}"
+[ "$INPUT" = buttons ] && require_standin
+
+mkdir -p "$WORK/cwd"
+"$MAKE_CONTROLS_MODEL" "$WORK/cwd" || fail "could not make the model"
+create_image
+start_xvfb
+export PROBE_EVENTS=1
+probe_on
+if [ "$INPUT" = buttons ]; then
+    (cd "$WORK/cwd" && exec "$STANDIN" "$IMAGE" -- "$WIZVIEW" controls.osg >"$WORK/out" 2>"$WORK/err") &
+else
+    (cd "$WORK/cwd" && exec "$WIZVIEW" controls.osg >"$WORK/out" 2>"$WORK/err") &
+fi
+VIEWER_PID=$!
+probe_off
+wait_window
+wait_for_model "$WORK/first.png"
+xdotool mousemove $((WIN_X + 319)) $((WIN_Y + 239))  # out of the way, still inside
+
+# The keys of the buttons (bit, and S for shifted) and of the keyboard, by name.
+declare -A BIT=([orbit-up]=18 [orbit-down]=19 [orbit-left]=16 [orbit-right]=17 [pan-up]=S18 [pan-left]=S16
+                [zoom-in]=11 [zoom-out]=10 [step-in]=S11 [step-out]=S10 [space]=22 [home]=S6 [lighting]=20
+                [backfaces]=S21 [polygons]=23 [textures]=S23 [stats]=S20 [help]=6 [screenshot]=8 [turntable]=21)
+declare -A KEY=([orbit-up]=KP_8 [orbit-down]=KP_2 [orbit-left]=KP_4 [orbit-right]=KP_6 [pan-up]=Up [pan-left]=Left
+                [zoom-in]=KP_Add [zoom-out]=KP_Subtract [step-in]=Page_Up [step-out]=Page_Down [space]=space
+                [home]=Home [lighting]=l [backfaces]=b [polygons]=p [textures]=t [stats]=f [help]=Tab
+                [screenshot]=Return [turntable]=m [stats-s]=s [polygons-w]=w [help-h]=h)
+# press NAME / release NAME: the control's button or key goes down / up, and the frame
+# loop has taken that. (A desktop key held long repeats: the counts start anew each time.)
+count_lines() { grep -c "$1" "$WORK/err" || true; }
+press() {
+    local before
+    before=$(count_lines '^probe: event key-down')
+    if [ "$INPUT" = buttons ]; then
+        local bit=${BIT[$1]}
+        if [ "${bit#S}" != "$bit" ]; then
+            hold_buttons $((1 << 7))  # the shift first: the pads are written one at a time
+            hold_buttons $(( (1 << 7) | (1 << ${bit#S}) ))
+        else
+            hold_buttons $((1 << bit))
+        fi
+    else
+        xdotool keydown "${KEY[$1]}"
+    fi
+    wait_probe_lines '^probe: event key-down' $((before + 1)) "$1 going down"
+}
+release() {
+    local before
+    before=$(count_lines '^probe: event key-up')
+    if [ "$INPUT" = buttons ]; then
+        hold_buttons 0
+    else
+        xdotool keyup "${KEY[$1]}"
+    fi
+    wait_probe_lines '^probe: event key-up' $((before + 1)) "$1 going up"
+}
+tap() { press "$1"; release "$1"; }
+
+# red_at FILE: the centre of the red cube in the picture.
+red_at() {
+    convert "$1" -fuzz 30% -fill white -opaque 'rgb(230,0,0)' -fill black +opaque white \
+        -bordercolor black -border 1 -trim -format '%X %Y %w %h\n' info: | tr -d + |
+        { read -r x y w h; echo "$((x - 1 + w / 2)) $((y - 1 + h / 2))"; }
+}
+# hold_until NAME TEST: holds the control until TEST (a command on the picture $WORK/now.png)
+# succeeds, then releases it and waits for the picture to stop moving (into $WORK/now.png).
+hold_until() {
+    press "$1"
+    for _ in $(seq $((100 * PATIENCE))); do
+        shot "$WORK/now.png"
+        "$2" && break
+        sleep 0.05
+    done
+    release "$1"
+    "$2" || fail "$1: the picture never moved as it should"
+    settle "$WORK/now.png"
+}
+back_home() {
+    tap space
+    settle "$WORK/now.png"
+    local left
+    left=$(changed_pixels "$WORK/home.png" "$WORK/now.png")
+    [ "$left" -eq 0 ] || fail "after $1 and the home view, $left pixels differ from home"
+}
+
+settle "$WORK/home.png"
+read -r red_x red_y < <(red_at "$WORK/home.png")
+model=$(model_pixels "$WORK/home.png")
+
+# Camera moves: the camera goes the way of the key, so the red cube in front of the centre
+# goes the other way on the screen.
+moved() { read -r x y < <(red_at "$WORK/now.png"); eval "$CHECK"; }
+for row in "orbit-left:x > red_x + 8" "orbit-right:x < red_x - 8" "orbit-up:y > red_y + 8" \
+           "orbit-down:y < red_y - 8" "pan-left:x > red_x + 8" "pan-up:y > red_y + 8"; do
+    name=${row%%:*}
+    CHECK="(( ${row#*:} ))"
+    hold_until "$name" moved
+    read -r x y < <(red_at "$WORK/now.png")
+    shot "$WORK/still.png"
+    [ "$(changed_pixels "$WORK/now.png" "$WORK/still.png")" -eq 0 ] || fail "$name: the move went on after the release"
+    echo "ok: $name: the red cube went from $red_x,$red_y to $x,$y and stopped with the release"
+    back_home "$name"
+done
+
+# Zoom while held, and a step a press.
+bigger() { (( $(model_pixels "$WORK/now.png") > model * 5 / 4 )); }
+smaller() { (( $(model_pixels "$WORK/now.png") < model * 4 / 5 )); }
+hold_until zoom-in bigger; echo "ok: zoom-in: $model -> $(model_pixels "$WORK/now.png") model pixels"; back_home zoom-in
+hold_until zoom-out smaller; echo "ok: zoom-out: $model -> $(model_pixels "$WORK/now.png") model pixels"; back_home zoom-out
+for row in "step-in:bigger" "step-out:smaller"; do
+    tap "${row%%:*}"
+    settle "$WORK/now.png"
+    "${row#*:}" || fail "${row%%:*}: $model -> $(model_pixels "$WORK/now.png") model pixels"
+    echo "ok: ${row%%:*}: one press, $model -> $(model_pixels "$WORK/now.png") model pixels"
+    back_home "${row%%:*}"
+done
+
+# Home (shifted Tab) brings the home view back too.
+CHECK="(( x > red_x + 8 ))"
+hold_until orbit-left moved
+tap home
+settle "$WORK/now.png"
+[ "$(changed_pixels "$WORK/home.png" "$WORK/now.png")" -eq 0 ] || fail "home: not the home picture"
+echo "ok: home: the home picture again"
+
+# Toggles: each changes the picture, and once more brings it back exactly.
+# toggle NAME PRESSES TEST: PRESSES taps, then TEST on $WORK/now.png; then back with taps.
+changed() { (( $(changed_pixels "$WORK/home.png" "$WORK/now.png") > 200 )); }
+no_green() { (( $(convert "$WORK/now.png" -fuzz 3% -fill white -opaque 'rgb(0,26,0)' -fill black +opaque white -format '%[fx:int(mean*w*h)]' info:) == 0 )); }
+no_checker() { (( $(convert "$WORK/now.png" -fx 'r > 0.7 && g > 0.5 && g < 0.85 && b < 0.25' -format '%[fx:int(mean*w*h)]' info:) == 0 )); }  # no yellow
+fewer() { (( $(model_pixels "$WORK/now.png") < model * 2 / 3 )); }
+toggle() {
+    local name=$1 taps=$2 test=$3 back=$4
+    for _ in $(seq "$taps"); do tap "$name"; done
+    settle "$WORK/now.png"
+    "$test" || fail "$name x$taps: the picture is not as it should be ($(model_pixels "$WORK/now.png") model pixels, at home $model)"
+    echo "ok: $name x$taps: $(changed_pixels "$WORK/home.png" "$WORK/now.png") pixels changed"
+    for _ in $(seq "$back"); do tap "$name"; done
+    settle "$WORK/now.png"
+    [ "$(changed_pixels "$WORK/home.png" "$WORK/now.png")" -eq 0 ] || fail "$name: not back to the home picture"
+}
+toggle lighting 1 changed 1
+toggle backfaces 1 no_green 1
+toggle polygons 1 fewer 2     # wireframe, then points, then filled again
+toggle polygons 2 fewer 1
+toggle textures 1 no_checker 1
+toggle help 1 changed 1
+if [ "$INPUT" = keyboard ]; then
+    toggle polygons-w 1 fewer 2
+    toggle help-h 1 changed 1
+fi
+
+# Statistics: text, more text, none.
+for stats in stats $([ "$INPUT" = keyboard ] && echo stats-s); do
+    tap "$stats"; sleep 0.5; shot "$WORK/stats1.png"
+    first=$(changed_pixels "$WORK/home.png" "$WORK/stats1.png")
+    tap "$stats"; sleep 0.5; shot "$WORK/stats2.png"
+    second=$(changed_pixels "$WORK/home.png" "$WORK/stats2.png")
+    tap "$stats"; settle "$WORK/now.png"
+    (( first > 100 && second > first )) || fail "$stats: $first pixels of text, then $second"
+    [ "$(changed_pixels "$WORK/home.png" "$WORK/now.png")" -eq 0 ] || fail "$stats: the text did not go"
+    echo "ok: $stats: $first pixels of text, then $second, then none"
+done
+
+# A screenshot: its name on standard output, a 320x240 PNG of the model.
+tap screenshot
+for _ in $(seq $((100 * PATIENCE))); do grep -q '^screenshot ' "$WORK/out" && break; sleep 0.1; done
+file=$(sed -n 's/^screenshot //p' "$WORK/out" | head -n 1)
+[ -n "$file" ] && [ -f "$WORK/cwd/$file" ] || fail "no screenshot: $(cat "$WORK/out")"
+[ "$(identify -format '%m %wx%h' "$WORK/cwd/$file")" = "PNG 320x240" ] || fail "$file: $(identify "$WORK/cwd/$file")"
+[ "$(model_pixels "$WORK/cwd/$file")" -gt 2000 ] || fail "$file does not show the model"
+echo "ok: screenshot: 'screenshot $file', a 320x240 PNG of the model"
+
+# The turntable turns the model with nothing held, until it is switched off.
+tap turntable
+sleep 0.5; shot "$WORK/t1.png"; sleep 0.5; shot "$WORK/t2.png"
+turning=$(changed_pixels "$WORK/t1.png" "$WORK/t2.png")
+(( turning > 100 )) || fail "turntable: only $turning pixels changed with nothing held"
+tap turntable
+settle "$WORK/now.png"
+echo "ok: turntable: $turning pixels changed in half a second with nothing held; it stops again"
+
+if [ "$INPUT" = buttons ]; then hold_buttons $((1 << 9)); else press_escape; fi
+wait_viewer
+[ "$STATUS" -eq 0 ] || fail "status $STATUS"

@@ -1,0 +1,114 @@
+#include "viewer/camera_moves.h"
+
+#include <cmath>
+
+#include <osg/Camera>
+#include <osgViewer/View>
+
+using GEA = osgGA::GUIEventAdapter;
+
+CameraMoves::CameraMoves(osgGA::TrackballManipulator* trackball) : trackball_(trackball) {}
+
+int CameraMoves::HeldFor(int key)
+{
+    switch (key) {
+    case '8': return ORBIT_UP;
+    case '2': return ORBIT_DOWN;
+    case '4': return ORBIT_LEFT;
+    case '6': return ORBIT_RIGHT;
+    case GEA::KEY_Up: return PAN_UP;
+    case GEA::KEY_Down: return PAN_DOWN;
+    case GEA::KEY_Left: return PAN_LEFT;
+    case GEA::KEY_Right: return PAN_RIGHT;
+    case '+': return ZOOM_IN;
+    case '-': return ZOOM_OUT;
+    default: return -1;
+    }
+}
+
+static double Radians(double degrees)
+{
+    return degrees * M_PI / 180.0;
+}
+
+// The camera moves the way its key says: orbiting left takes it to the left around the
+// centre, panning left moves the centre to the left; the model moves the other way.
+void CameraMoves::Move(double seconds, double fovyDegrees)
+{
+    osgGA::TrackballManipulator& trackball = *trackball_;
+    const auto axis = [&](Held positive, Held negative) { return (held_[positive] ? 1 : 0) - (held_[negative] ? 1 : 0); };
+    const int right = axis(ORBIT_RIGHT, ORBIT_LEFT), up = axis(ORBIT_UP, ORBIT_DOWN);
+    const int panRight = axis(PAN_RIGHT, PAN_LEFT), panUp = axis(PAN_UP, PAN_DOWN);
+    const int zoomIn = axis(ZOOM_IN, ZOOM_OUT);
+    if (right == 0 && up == 0 && panRight == 0 && panUp == 0 && zoomIn == 0 && !turntable_)
+        return;
+
+    osg::Quat rotation = trackball.getRotation();  // from the camera's frame to the world's
+    if (right != 0 || up != 0) {
+        const double angle = Radians(orbitDegreesPerSecond) * seconds;
+        // About the camera's own axes: its up axis turns it sideways, its right axis up and down.
+        const osg::Quat sideways(right * angle, osg::Vec3d(0, 1, 0));
+        const osg::Quat upwards(-up * angle, osg::Vec3d(1, 0, 0));
+        rotation = sideways * upwards * rotation;
+    }
+    if (turntable_)
+        rotation = rotation * osg::Quat(Radians(turntableDegreesPerSecond) * seconds, osg::Vec3d(0, 0, 1));
+    trackball.setRotation(rotation);
+
+    if (panRight != 0 || panUp != 0) {
+        const double viewHeight = 2 * trackball.getDistance() * std::tan(Radians(fovyDegrees) / 2);
+        const double step = panViewsPerSecond * viewHeight * seconds;
+        trackball.setCenter(trackball.getCenter() + rotation * osg::Vec3d(panRight * step, panUp * step, 0));
+    }
+    if (zoomIn != 0)
+        trackball.setDistance(trackball.getDistance() * std::pow(zoomPerSecond, -zoomIn * seconds));
+}
+
+bool CameraMoves::handle(const GEA& event, osgGA::GUIActionAdapter& actions)
+{
+    if (!trackball_.valid())
+        return false;
+    switch (event.getEventType()) {
+    case GEA::KEYDOWN:
+    case GEA::KEYUP: {
+        const bool down = event.getEventType() == GEA::KEYDOWN;
+        const int held = HeldFor(event.getKey());
+        if (held >= 0) {
+            held_[held] = down;
+            return true;
+        }
+        if (!down)
+            return false;
+        switch (event.getKey()) {
+        case GEA::KEY_Page_Up:
+            trackball_->setDistance(trackball_->getDistance() / zoomStep);
+            return true;
+        case GEA::KEY_Page_Down:
+            trackball_->setDistance(trackball_->getDistance() * zoomStep);
+            return true;
+        case GEA::KEY_Home:
+            trackball_->home(event, actions);  // as Space does: with the view's own camera
+            return true;
+        case 'm':
+            turntable_ = !turntable_;
+            return true;
+        default:
+            return false;
+        }
+    }
+    case GEA::FRAME: {
+        const double now = event.getTime();
+        // A frame that took long (a model still loading) moves no further than a fifth of a second.
+        const double seconds = lastFrame_ < 0 ? 0 : std::min(now - lastFrame_, 0.2);
+        lastFrame_ = now;
+        double fovy = 45, aspect, zNear, zFar;
+        if (osgViewer::View* view = dynamic_cast<osgViewer::View*>(actions.asView()))
+            view->getCamera()->getProjectionMatrixAsPerspective(fovy, aspect, zNear, zFar);
+        if (seconds > 0)
+            Move(seconds, fovy);
+        return false;
+    }
+    default:
+        return false;
+    }
+}

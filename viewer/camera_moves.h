@@ -1,0 +1,32 @@
+// Camera moves while a key is held, for a handheld without a mouse: its pad orbits (keys
+// 8 2 4 6) and, shifted, pans (the arrows); + and - zoom while held, Page Up and Page Down
+// one step a press; Home is the home view; M turns the model slowly on its own. Every move
+// comes from the frame's time, so it is as fast at 10 frames a second as at 1000.
+#pragma once
+
+#include <osg/observer_ptr>
+#include <osgGA/GUIEventHandler>
+#include <osgGA/TrackballManipulator>
+
+class CameraMoves : public osgGA::GUIEventHandler {
+public:
+    explicit CameraMoves(osgGA::TrackballManipulator* trackball);
+    bool handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions) override;
+
+    static constexpr double orbitDegreesPerSecond = 90;
+    static constexpr double zoomPerSecond = 2;       // the distance halves or doubles
+    static constexpr double zoomStep = 1.25;         // per Page Up or Page Down
+    static constexpr double panViewsPerSecond = 0.5; // of the view's height at the centre
+    static constexpr double turntableDegreesPerSecond = 30;
+
+private:
+    enum Held { ORBIT_UP, ORBIT_DOWN, ORBIT_LEFT, ORBIT_RIGHT, PAN_UP, PAN_DOWN, PAN_LEFT, PAN_RIGHT,
+                ZOOM_IN, ZOOM_OUT, HELD_COUNT };
+    static int HeldFor(int key);
+    void Move(double seconds, double fovyDegrees);
+
+    osg::observer_ptr<osgGA::TrackballManipulator> trackball_;
+    bool held_[HELD_COUNT] = {};
+    bool turntable_ = false;
+    double lastFrame_ = -1;
+};
