@@ -28,19 +28,19 @@ start_handheld_viewer --bind "$FIFO:input/event0" --
 probe_off
 wait_window
 
-# Random input until the viewer ends: any mapped button but Escape (bit 9) and Return
-# (bit 8, a screenshot file each time), the shift, and touches that press, drag and release
-# anywhere in the touchkit range.
-mapped=(6 10 11 16 17 18 19 20 21 22 23 7 0 31)
+# Random input until the viewer ends: the pad, the zoom buttons, Space and Home (bit 6
+# shifted), the shift, a few unmapped bits, and touches that press, drag and release
+# anywhere in the touchkit range. Not Escape (bit 9), Return (8: a screenshot file each
+# time), nor the toggles and overlays (20, 21, 23, and 6 unshifted): every new combination
+# of their states has the GL driver build new shaders, and the overlays build their text
+# when first shown, memory that is not the viewer's; the controls test covers them.
+mapped=(6 10 11 16 17 18 19 22 7 0 31)
 touched=0
 inputs=0
 while kill -0 "$VIEWER_PID" 2>/dev/null; do
     word=0
     for _ in 1 2 3; do word=$(( word | (1 << ${mapped[RANDOM % ${#mapped[@]}]}) )); done
-    # Not the overlays (help: bit 6; statistics: bit 20 shifted): they build their text when
-    # first shown, and the statistics' scene page moves the resident memory up and down by
-    # about a megabyte from frame to frame. The controls test covers them.
-    (( word & (1 << 7) )) && word=$(( word & ~(1 << 20) )) || word=$(( word & ~(1 << 6) ))
+    (( word & (1 << 7) )) || word=$(( word & ~(1 << 6) ))
     hold_buttons $(( word & ~(1 << 9) ))
     x=$((RANDOM % 2048)) y=$((RANDOM % 2048))
     if [ $((RANDOM % 4)) -eq 0 ]; then touched=$((1 - touched)); fi
