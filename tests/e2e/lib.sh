@@ -134,6 +134,16 @@ wait_for_change() {
     fail "the picture never changed"
 }
 
+# start_settled_viewer FILE: the X server and the viewer, once its model shows and has
+# come to rest, saved as FILE.
+start_settled_viewer() {
+    start_xvfb
+    start_viewer
+    wait_window
+    wait_for_model "$1"
+    settle "$1"
+}
+
 # settle FILE: waits until two pictures in a row agree and saves the last as FILE.
 settle() {
     shot "$WORK/settle.png"

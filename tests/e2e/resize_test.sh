@@ -4,11 +4,7 @@
 # drag still turns it.
 . "$(dirname "$0")/lib.sh"
 
-start_xvfb
-start_viewer
-wait_window
-wait_for_model "$WORK/start.png"
-settle "$WORK/start.png"
+start_settled_viewer "$WORK/start.png"
 
 # window_shot FILE: the whole window at its current size.
 window_shot() {

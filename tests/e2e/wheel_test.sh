@@ -3,11 +3,7 @@
 # the other way more.
 . "$(dirname "$0")/lib.sh"
 
-start_xvfb
-start_viewer
-wait_window
-wait_for_model "$WORK/start.png"
-settle "$WORK/start.png"
+start_settled_viewer "$WORK/start.png"
 start=$(model_pixels "$WORK/start.png")
 
 # wheel BUTTON TIMES FILE: turns the wheel over the window and waits for the picture.

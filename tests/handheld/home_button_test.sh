@@ -5,13 +5,7 @@
 require_standin
 : "${PROBE:?PROBE must name the preloadable probe}"
 
-create_image
-start_xvfb
-export PROBE_EVENTS=1
-probe_on
-start_handheld_viewer --
-probe_off
-wait_window
+start_logged_handheld_viewer
 wait_for_model "$WORK/first.png"
 settle "$WORK/home.png"
 

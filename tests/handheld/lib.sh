@@ -102,6 +102,18 @@ use_touchkit() {
     unset TSLIB_TSDEVICE
 }
 
+# start_logged_handheld_viewer: a fresh image, the X server, and the viewer on the stand-in
+# with the probe logging every record the loop takes; returns once its window is up.
+start_logged_handheld_viewer() {
+    create_image
+    start_xvfb
+    export PROBE_EVENTS=1
+    probe_on
+    start_handheld_viewer --
+    probe_off
+    wait_window
+}
+
 # start_handheld_viewer [STANDIN OPTIONS...] -- [VIEWER ARGS...]
 start_handheld_viewer() {
     local options=()

@@ -7,13 +7,7 @@ require_standin
 : "${PROBE:?PROBE must name the preloadable probe}"
 
 SHIFT=$((1 << 7)) UP=$((1 << 18))
-create_image
-start_xvfb
-export PROBE_EVENTS=1
-probe_on
-start_handheld_viewer --
-probe_off
-wait_window
+start_logged_handheld_viewer
 
 # press WORD LINE: holds the buttons of WORD and waits until the loop has taken LINE.
 keys=0

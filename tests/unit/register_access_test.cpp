@@ -71,27 +71,20 @@ static int OpenDevMem(int flags)
     return memDevice;
 }
 
-int __wrap_open(const char* path, int flags, ...)
-{
-    if (strcmp(path, "/dev/mem") == 0)
-        return OpenDevMem(flags);
-    va_list rest;
-    va_start(rest, flags);
-    const int mode = (flags & O_CREAT) ? va_arg(rest, int) : 0;
-    va_end(rest);
-    return __real_open(path, flags, mode);
-}
-
-int __wrap_open64(const char* path, int flags, ...)
-{
-    if (strcmp(path, "/dev/mem") == 0)
-        return OpenDevMem(flags);
-    va_list rest;
-    va_start(rest, flags);
-    const int mode = (flags & O_CREAT) ? va_arg(rest, int) : 0;
-    va_end(rest);
-    return __real_open64(path, flags, mode);
-}
+// Both opens: /dev/mem is the stand-in, every other path goes to the real call.
+#define WRAP_OPEN(wrapped, real)                                   \
+    int wrapped(const char* path, int flags, ...)                  \
+    {                                                              \
+        if (strcmp(path, "/dev/mem") == 0)                         \
+            return OpenDevMem(flags);                              \
+        va_list rest;                                              \
+        va_start(rest, flags);                                     \
+        const int mode = (flags & O_CREAT) ? va_arg(rest, int) : 0; \
+        va_end(rest);                                              \
+        return real(path, flags, mode);                            \
+    }
+WRAP_OPEN(__wrap_open, __real_open)
+WRAP_OPEN(__wrap_open64, __real_open64)
 
 static void* MapDevMem(void* address, size_t length, int protection, int flags, long long offset)
 {
