@@ -110,6 +110,22 @@ for row in "orbit-left:x > red_x + 8" "orbit-right:x < red_x - 8" "orbit-up:y > 
     back_home "$name"
 done
 
+# Held together, two directions combine: orbit left and up move the cube right and down.
+downs=$(count_lines '^probe: event key-down') ups=$(count_lines '^probe: event key-up')
+if [ "$INPUT" = buttons ]; then hold_buttons $(( (1 << 16) | (1 << 18) )); else xdotool keydown KP_4 keydown KP_8; fi
+wait_probe_lines '^probe: event key-down' $((downs + 2)) "orbit-left and orbit-up going down"
+for _ in $(seq $((100 * PATIENCE))); do
+    shot "$WORK/now.png"
+    read -r x y < <(red_at "$WORK/now.png")
+    (( x > red_x + 8 && y > red_y + 8 )) && break
+    sleep 0.05
+done
+if [ "$INPUT" = buttons ]; then hold_buttons 0; else xdotool keyup KP_4 keyup KP_8; fi
+wait_probe_lines '^probe: event key-up' $((ups + 2)) "orbit-left and orbit-up going up"
+(( x > red_x + 8 && y > red_y + 8 )) || fail "orbit-left with orbit-up: the red cube went to $x,$y from $red_x,$red_y"
+echo "ok: orbit-left with orbit-up: the red cube went from $red_x,$red_y to $x,$y"
+back_home "orbit-left with orbit-up"
+
 # Zoom while held, and a step a press.
 bigger() { (( $(model_pixels "$WORK/now.png") > model * 5 / 4 )); }
 smaller() { (( $(model_pixels "$WORK/now.png") < model * 4 / 5 )); }
