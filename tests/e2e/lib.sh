@@ -144,12 +144,28 @@ start_settled_viewer() {
     settle "$1"
 }
 
-# settle FILE: waits until two pictures in a row agree and saves the last as FILE.
+# frames_drawn: how many buffer swaps the probe has logged (PROBE_EVENTS), 0 without it.
+frames_drawn() {
+    grep -c '^probe: frame$' "$WORK/err" 2>/dev/null || true
+}
+
+# settle FILE: waits until two pictures in a row agree and saves the last as FILE. With the
+# probe logging frames, two more frames are drawn between the pictures, so that a slow
+# viewer's window, unchanged because no frame came yet, does not pass for a still one.
 settle() {
     shot "$WORK/settle.png"
+    local seen
+    seen=$(frames_drawn)
     for _ in $(seq $((50 * PATIENCE))); do
         sleep 0.2
+        if [ "$seen" -gt 0 ]; then
+            for _ in $(seq $((300 * PATIENCE))); do
+                [ "$(frames_drawn)" -ge $((seen + 2)) ] && break
+                sleep 0.1
+            done
+        fi
         shot "$1"
+        seen=$(frames_drawn)
         [ "$(changed_pixels "$1" "$WORK/settle.png")" -eq 0 ] && return 0
         cp "$1" "$WORK/settle.png"
     done
