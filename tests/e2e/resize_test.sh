@@ -30,13 +30,15 @@ clear=$(convert xc:"$CLEAR_COLOUR" -format '%[pixel:p{0,0}]' info:)
 for size in "640 480" "200 100"; do
     read -r width height <<< "$size"
     xdotool windowmove "$WINDOW" 0 0 windowsize "$WINDOW" "$width" "$height"  # on the 640x480 screen
-    # Slow frames (under emulation) show the old picture in a bigger window for a while:
-    # wait for the new size with the clear colour in all four corners, then for stillness.
+    # Slow frames (under emulation) show the old picture, cut or with black around it, for
+    # a while: wait for the new size with the clear colour in all four corners and the
+    # model in the picture, then for stillness.
     filled=
     for _ in $(seq $((100 * PATIENCE))); do
         window_shot "$WORK/b.png"
         if [ "$(identify -format '%w %h' "$WORK/b.png")" = "$width $height" ] &&
-           [ "$(corner_colours "$WORK/b.png")" = "$clear $clear $clear $clear " ]; then
+           [ "$(corner_colours "$WORK/b.png")" = "$clear $clear $clear $clear " ] &&
+           [ "$(model_box "$WORK/b.png" 2>/dev/null | cut -d' ' -f1)" -gt 10 ]; then
             filled=yes
             break
         fi
