@@ -176,9 +176,10 @@ fi
 
 # Statistics: text, more text, none.
 for stats in stats $([ "$INPUT" = keyboard ] && echo stats-s); do
-    tap "$stats"; sleep 0.5; shot "$WORK/stats1.png"
+    # The text changes every frame: a picture two drawn frames after the press.
+    tap "$stats"; wait_probe_lines '^probe: frame$' $(( $(frames_drawn) + 2 )) "frames after $stats"; shot "$WORK/stats1.png"
     first=$(changed_pixels "$WORK/home.png" "$WORK/stats1.png")
-    tap "$stats"; sleep 0.5; shot "$WORK/stats2.png"
+    tap "$stats"; wait_probe_lines '^probe: frame$' $(( $(frames_drawn) + 2 )) "frames after $stats"; shot "$WORK/stats2.png"
     second=$(changed_pixels "$WORK/home.png" "$WORK/stats2.png")
     tap "$stats"; settle "$WORK/now.png"
     (( first > 100 && second > first )) || fail "$stats: $first pixels of text, then $second"
@@ -197,12 +198,13 @@ echo "ok: screenshot: 'screenshot $file', a 320x240 PNG of the model"
 
 # The turntable turns the model with nothing held, until it is switched off.
 tap turntable
-sleep 0.5; shot "$WORK/t1.png"; sleep 0.5; shot "$WORK/t2.png"
+wait_probe_lines '^probe: frame$' $(( $(frames_drawn) + 2 )) "frames after the turntable"; shot "$WORK/t1.png"
+wait_probe_lines '^probe: frame$' $(( $(frames_drawn) + 3 )) "frames of the turntable"; shot "$WORK/t2.png"
 turning=$(changed_pixels "$WORK/t1.png" "$WORK/t2.png")
 (( turning > 100 )) || fail "turntable: only $turning pixels changed with nothing held"
 tap turntable
 settle "$WORK/now.png"
-echo "ok: turntable: $turning pixels changed in half a second with nothing held; it stops again"
+echo "ok: turntable: $turning pixels changed over three frames with nothing held; it stops again"
 
 if [ "$INPUT" = buttons ]; then hold_buttons $((1 << 9)); else press_escape; fi
 wait_viewer
