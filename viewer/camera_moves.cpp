@@ -33,7 +33,7 @@ static double Radians(double degrees)
 
 // The camera moves the way its key says: orbiting left takes it to the left around the
 // centre, panning left moves the centre to the left; the model moves the other way.
-void CameraMoves::Move(double seconds, double fovyDegrees)
+void CameraMoves::Move(double seconds, osgGA::GUIActionAdapter& actions)
 {
     osgGA::TrackballManipulator& trackball = *trackball_;
     const auto axis = [&](Held positive, Held negative) { return (held_[positive] ? 1 : 0) - (held_[negative] ? 1 : 0); };
@@ -56,6 +56,9 @@ void CameraMoves::Move(double seconds, double fovyDegrees)
     trackball.setRotation(rotation);
 
     if (panRight != 0 || panUp != 0) {
+        double fovyDegrees = 45, aspect, zNear, zFar;
+        if (osgViewer::View* view = dynamic_cast<osgViewer::View*>(actions.asView()))
+            view->getCamera()->getProjectionMatrixAsPerspective(fovyDegrees, aspect, zNear, zFar);
         const double viewHeight = 2 * trackball.getDistance() * std::tan(Radians(fovyDegrees) / 2);
         const double step = panViewsPerSecond * viewHeight * seconds;
         trackball.setCenter(trackball.getCenter() + rotation * osg::Vec3d(panRight * step, panUp * step, 0));
@@ -101,11 +104,8 @@ bool CameraMoves::handle(const GEA& event, osgGA::GUIActionAdapter& actions)
         // A frame that took long (a model still loading) moves no further than a fifth of a second.
         const double seconds = lastFrame_ < 0 ? 0 : std::min(now - lastFrame_, 0.2);
         lastFrame_ = now;
-        double fovy = 45, aspect, zNear, zFar;
-        if (osgViewer::View* view = dynamic_cast<osgViewer::View*>(actions.asView()))
-            view->getCamera()->getProjectionMatrixAsPerspective(fovy, aspect, zNear, zFar);
         if (seconds > 0)
-            Move(seconds, fovy);
+            Move(seconds, actions);
         return false;
     }
     default:

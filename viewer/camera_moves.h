@@ -23,7 +23,7 @@ private:
     enum Held { ORBIT_UP, ORBIT_DOWN, ORBIT_LEFT, ORBIT_RIGHT, PAN_UP, PAN_DOWN, PAN_LEFT, PAN_RIGHT,
                 ZOOM_IN, ZOOM_OUT, HELD_COUNT };
     static int HeldFor(int key);
-    void Move(double seconds, double fovyDegrees);
+    void Move(double seconds, osgGA::GUIActionAdapter& actions);
 
     osg::observer_ptr<osgGA::TrackballManipulator> trackball_;
     bool held_[HELD_COUNT] = {};
