@@ -1,6 +1,8 @@
 #include "viewer/help_overlay.h"
 
+#include <osg/BlendFunc>
 #include <osg/Geode>
+#include <osg/Geometry>
 #include <osgText/Text>
 
 static const char* const helpLines[] = {
@@ -15,6 +17,30 @@ static const char* const helpLines[] = {
     "Return      screenshot",
     "Escape      quit",
 };
+
+// A dark, half-transparent panel from (left, bottom) to (right, top) that keeps the text
+// readable over any picture. It costs one quad, where an outline around every glyph made a
+// frame many times dearer on a software renderer.
+static osg::ref_ptr<osg::Geode> Panel(float left, float bottom, float right, float top)
+{
+    osg::ref_ptr<osg::Vec3Array> corners = new osg::Vec3Array;
+    corners->push_back(osg::Vec3(left, bottom, 0));
+    corners->push_back(osg::Vec3(right, bottom, 0));
+    corners->push_back(osg::Vec3(left, top, 0));
+    corners->push_back(osg::Vec3(right, top, 0));
+    osg::ref_ptr<osg::Vec4Array> colour = new osg::Vec4Array;
+    colour->push_back(osg::Vec4(0, 0, 0, 0.7f));
+    osg::ref_ptr<osg::Geometry> quad = new osg::Geometry;
+    quad->setVertexArray(corners);
+    quad->setColorArray(colour, osg::Array::BIND_OVERALL);
+    quad->addPrimitiveSet(new osg::DrawArrays(GL_TRIANGLE_STRIP, 0, 4));
+    osg::ref_ptr<osg::Geode> panel = new osg::Geode;
+    panel->addDrawable(quad);
+    osg::StateSet* state = panel->getOrCreateStateSet();
+    state->setAttributeAndModes(new osg::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
+    state->setRenderBinDetails(-1, "RenderBin");  // under the text
+    return panel;
+}
 
 HelpOverlay::HelpOverlay(osgViewer::Viewer& viewer, osg::GraphicsContext* window, int width, int height)
     : camera_(new osg::Camera)
@@ -38,11 +64,11 @@ HelpOverlay::HelpOverlay(osgViewer::Viewer& viewer, osg::GraphicsContext* window
         text->setCharacterSize(size);
         text->setPosition(osg::Vec3(left, y, 0));
         text->setColor(osg::Vec4(1, 1, 0.6f, 1));
-        text->setBackdropType(osgText::Text::OUTLINE);
         text->setText(line);
         lines->addDrawable(text);
         y -= size + 3;
     }
+    camera_->addChild(Panel(left - 4, y + size - 1, width - 4, top + size + 4));
     camera_->addChild(lines);
     camera_->setNodeMask(0);
     viewer.addSlave(camera_.get(), false);

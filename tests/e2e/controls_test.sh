@@ -62,7 +62,20 @@ release() {
     fi
     wait_probe_lines '^probe: event key-up' $((before + 1)) "$1 going up"
 }
-tap() { press "$1"; release "$1"; }
+# A key is tapped as a typist taps it, down and straight up again (held for as long as a
+# slow emulated loop took to see it, keys have been seen to repeat). A button is held until
+# the loop has taken it, as the reader sees only what is held when it polls.
+tap() {
+    if [ "$INPUT" = buttons ]; then
+        press "$1"; release "$1"
+        return
+    fi
+    local downs ups
+    downs=$(count_lines '^probe: event key-down') ups=$(count_lines '^probe: event key-up')
+    xdotool key "${KEY[$1]}"
+    wait_probe_lines '^probe: event key-down' $((downs + 1)) "$1 going down"
+    wait_probe_lines '^probe: event key-up' $((ups + 1)) "$1 going up"
+}
 
 # red_at FILE: the centre of the red cube in the picture.
 red_at() {
@@ -161,7 +174,9 @@ toggle() {
     echo "ok: $name x$taps: $(changed_pixels "$WORK/home.png" "$WORK/now.png") pixels changed"
     for _ in $(seq "$back"); do tap "$name"; done
     settle "$WORK/now.png"
-    [ "$(changed_pixels "$WORK/home.png" "$WORK/now.png")" -eq 0 ] || fail "$name: not back to the home picture"
+    local left
+    left=$(changed_pixels "$WORK/home.png" "$WORK/now.png")
+    [ "$left" -eq 0 ] || fail "$name: not back to the home picture, $left pixels differ"
 }
 toggle lighting 1 changed 1
 toggle backfaces 1 no_green 1
@@ -183,7 +198,8 @@ for stats in stats $([ "$INPUT" = keyboard ] && echo stats-s); do
     second=$(changed_pixels "$WORK/home.png" "$WORK/stats2.png")
     tap "$stats"; settle "$WORK/now.png"
     (( first > 100 && second > first )) || fail "$stats: $first pixels of text, then $second"
-    [ "$(changed_pixels "$WORK/home.png" "$WORK/now.png")" -eq 0 ] || fail "$stats: the text did not go"
+    left=$(changed_pixels "$WORK/home.png" "$WORK/now.png")
+    [ "$left" -eq 0 ] || fail "$stats: the text did not go, $left pixels differ from home"
     echo "ok: $stats: $first pixels of text, then $second, then none"
 done
 

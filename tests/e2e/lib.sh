@@ -14,6 +14,11 @@ PATIENCE=1
 [ -n "${EMULATED:-}" ] && PATIENCE=5
 
 cleanup() {
+    local status=$?
+    # WIZVIEW_KEEP_FAILED=FOLDER keeps a failed test's pictures and the viewer's output.
+    if [ "$status" -ne 0 ] && [ -n "${WIZVIEW_KEEP_FAILED:-}" ]; then
+        mkdir -p "$WIZVIEW_KEEP_FAILED" && cp -r "$WORK" "$WIZVIEW_KEEP_FAILED/" || true
+    fi
     [ -n "$VIEWER_PID" ] && kill "$VIEWER_PID" 2>/dev/null || true
     for pid in "${HELPER_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true

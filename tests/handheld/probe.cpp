@@ -97,7 +97,8 @@ extern "C" int SDL_PollEvent(SDL_Event* event)
     if (taken && logEvents && event)
         if (const char* kind = KindOf(*event)) {
             if (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP)
-                fprintf(stderr, "probe: event %s %d\n", kind, static_cast<int>(event->key.keysym.scancode));
+                fprintf(stderr, "probe: event %s %d%s\n", kind, static_cast<int>(event->key.keysym.scancode),
+                        event->key.repeat ? " repeat" : "");
             else
                 fprintf(stderr, "probe: event %s\n", kind);
         }
