@@ -12,6 +12,7 @@
 #include "app/shell.h"
 #include "hw/wiz.h"
 #include "viewer/controls.h"
+#include "viewer/frame_limit.h"
 #include "viewer/load_model.h"
 #include "viewer/translate_event.h"
 
@@ -115,9 +116,11 @@ int DrainEvents(osgViewer::GraphicsWindow& graphicsWindow)
     return quit;
 }
 
-static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedded& graphicsWindow)
+// Runs frames until a quit request, or until frameLimit frames when it is not 0.
+static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedded& graphicsWindow, int frameLimit)
 {
     int quit;
+    int frames = 0;
     do {
         WIZ_PollInput();
         quit = DrainEvents(graphicsWindow);
@@ -126,11 +129,15 @@ static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedd
         viewer.frame();
         SDL_GL_SwapWindow(window);
         CountFrame(SDL_GetTicks());
+        frames += 1;
+        if (frames == frameLimit)
+            quit = 1;
     } while (!quit);
 }
 
 void RunViewer(int argc, char** argv)
 {
+    const int frameLimit = FrameLimit();
     AddBundledDataPaths();
     ShowClearColour();
     int quit = 0;
@@ -153,7 +160,7 @@ void RunViewer(int argc, char** argv)
         AddControls(viewer, trackball.get(), graphicsWindow.get(), 320, 240);
         viewer.realize();
 
-        RunFrames(viewer, *graphicsWindow);
+        RunFrames(viewer, *graphicsWindow, frameLimit);
 
         graphicsWindow = nullptr;
     }
