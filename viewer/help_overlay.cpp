@@ -16,20 +16,10 @@ static const char* const helpLines[] = {
     "Escape      quit",
 };
 
-HelpOverlay::HelpOverlay(osgViewer::Viewer& viewer, osg::GraphicsContext* window, int width, int height)
-    : camera_(new osg::Camera)
+// The text is made when first shown: until then the hidden overlay costs no font, glyph
+// textures or text shaders, which the first frame would otherwise compile.
+static osg::ref_ptr<osg::Geode> HelpLines(int height)
 {
-    camera_->setGraphicsContext(window);
-    camera_->setViewport(0, 0, width, height);
-    camera_->setProjectionMatrixAsOrtho2D(0, width, 0, height);
-    camera_->setReferenceFrame(osg::Transform::ABSOLUTE_RF);
-    camera_->setViewMatrix(osg::Matrix::identity());
-    camera_->setClearMask(0);
-    camera_->setRenderOrder(osg::Camera::POST_RENDER);
-    camera_->setAllowEventFocus(false);
-    camera_->getOrCreateStateSet()->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
-    camera_->getOrCreateStateSet()->setMode(GL_DEPTH_TEST, osg::StateAttribute::OFF);
-
     osg::ref_ptr<osg::Geode> lines = new osg::Geode;
     const float size = 12, left = 8, top = height - 8 - size;
     float y = top;
@@ -43,7 +33,22 @@ HelpOverlay::HelpOverlay(osgViewer::Viewer& viewer, osg::GraphicsContext* window
         lines->addDrawable(text);
         y -= size + 3;
     }
-    camera_->addChild(lines);
+    return lines;
+}
+
+HelpOverlay::HelpOverlay(osgViewer::Viewer& viewer, osg::GraphicsContext* window, int width, int height)
+    : camera_(new osg::Camera), height_(height)
+{
+    camera_->setGraphicsContext(window);
+    camera_->setViewport(0, 0, width, height);
+    camera_->setProjectionMatrixAsOrtho2D(0, width, 0, height);
+    camera_->setReferenceFrame(osg::Transform::ABSOLUTE_RF);
+    camera_->setViewMatrix(osg::Matrix::identity());
+    camera_->setClearMask(0);
+    camera_->setRenderOrder(osg::Camera::POST_RENDER);
+    camera_->setAllowEventFocus(false);
+    camera_->getOrCreateStateSet()->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
+    camera_->getOrCreateStateSet()->setMode(GL_DEPTH_TEST, osg::StateAttribute::OFF);
     camera_->setNodeMask(0);
     viewer.addSlave(camera_.get(), false);
 }
@@ -52,6 +57,8 @@ bool HelpOverlay::handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAd
 {
     if (event.getEventType() != osgGA::GUIEventAdapter::KEYDOWN || (event.getKey() != '\t' && event.getKey() != 'h'))
         return false;
+    if (camera_->getNumChildren() == 0)
+        camera_->addChild(HelpLines(height_));
     camera_->setNodeMask(camera_->getNodeMask() ? 0 : ~0u);
     return true;
 }
