@@ -1,5 +1,7 @@
 #include "viewer/run_viewer.h"
 
+#include <sched.h>
+
 #include <cstdio>
 #include <string>
 
@@ -158,7 +160,13 @@ void RunViewer(int argc, char** argv)
         osg::ref_ptr<osgGA::TrackballManipulator> trackball = new osgGA::TrackballManipulator;
         viewer.setCameraManipulator(trackball.get());
         AddControls(viewer, trackball.get(), graphicsWindow.get(), 320, 240);
+        cpu_set_t givenProcessors;
+        const bool placed = sched_getaffinity(0, sizeof givenProcessors, &givenProcessors) == 0;
         viewer.realize();
+        // A single-threaded viewer moves the frame loop to processor 0 as it is realized; it
+        // goes back to the processors the process was given (taskset, a cgroup).
+        if (placed)
+            sched_setaffinity(0, sizeof givenProcessors, &givenProcessors);
 
         RunFrames(viewer, *graphicsWindow, frameLimit);
 
