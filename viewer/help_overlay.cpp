@@ -42,20 +42,10 @@ static osg::ref_ptr<osg::Geode> Panel(float left, float bottom, float right, flo
     return panel;
 }
 
-HelpOverlay::HelpOverlay(osgViewer::Viewer& viewer, osg::GraphicsContext* window, int width, int height)
-    : camera_(new osg::Camera)
+// The page is made when first shown: until then the hidden overlay costs no font, glyph
+// textures or text shaders, which the first frame would otherwise compile.
+static osg::ref_ptr<osg::Group> HelpPage(int width, int height)
 {
-    camera_->setGraphicsContext(window);
-    camera_->setViewport(0, 0, width, height);
-    camera_->setProjectionMatrixAsOrtho2D(0, width, 0, height);
-    camera_->setReferenceFrame(osg::Transform::ABSOLUTE_RF);
-    camera_->setViewMatrix(osg::Matrix::identity());
-    camera_->setClearMask(0);
-    camera_->setRenderOrder(osg::Camera::POST_RENDER);
-    camera_->setAllowEventFocus(false);
-    camera_->getOrCreateStateSet()->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
-    camera_->getOrCreateStateSet()->setMode(GL_DEPTH_TEST, osg::StateAttribute::OFF);
-
     osg::ref_ptr<osg::Geode> lines = new osg::Geode;
     const float size = 12, left = 8, top = height - 8 - size;
     float y = top;
@@ -68,8 +58,25 @@ HelpOverlay::HelpOverlay(osgViewer::Viewer& viewer, osg::GraphicsContext* window
         lines->addDrawable(text);
         y -= size + 3;
     }
-    camera_->addChild(Panel(left - 4, y + size - 1, width - 4, top + size + 4));
-    camera_->addChild(lines);
+    osg::ref_ptr<osg::Group> page = new osg::Group;
+    page->addChild(Panel(left - 4, y + size - 1, width - 4, top + size + 4));
+    page->addChild(lines);
+    return page;
+}
+
+HelpOverlay::HelpOverlay(osgViewer::Viewer& viewer, osg::GraphicsContext* window, int width, int height)
+    : camera_(new osg::Camera), width_(width), height_(height)
+{
+    camera_->setGraphicsContext(window);
+    camera_->setViewport(0, 0, width, height);
+    camera_->setProjectionMatrixAsOrtho2D(0, width, 0, height);
+    camera_->setReferenceFrame(osg::Transform::ABSOLUTE_RF);
+    camera_->setViewMatrix(osg::Matrix::identity());
+    camera_->setClearMask(0);
+    camera_->setRenderOrder(osg::Camera::POST_RENDER);
+    camera_->setAllowEventFocus(false);
+    camera_->getOrCreateStateSet()->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
+    camera_->getOrCreateStateSet()->setMode(GL_DEPTH_TEST, osg::StateAttribute::OFF);
     camera_->setNodeMask(0);
     viewer.addSlave(camera_.get(), false);
 }
@@ -78,6 +85,8 @@ bool HelpOverlay::handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAd
 {
     if (event.getEventType() != osgGA::GUIEventAdapter::KEYDOWN || (event.getKey() != '\t' && event.getKey() != 'h'))
         return false;
+    if (camera_->getNumChildren() == 0)
+        camera_->addChild(HelpPage(width_, height_));
     camera_->setNodeMask(camera_->getNodeMask() ? 0 : ~0u);
     return true;
 }

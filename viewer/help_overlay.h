@@ -14,4 +14,5 @@ public:
 
 private:
     osg::ref_ptr<osg::Camera> camera_;
+    int width_, height_;
 };

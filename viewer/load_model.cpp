@@ -13,6 +13,7 @@
 
 #include <SDL.h>
 #include <osgDB/ReadFile>
+#include <osgUtil/Optimizer>
 
 #include "app/quit_signals.h"
 
@@ -45,6 +46,10 @@ static std::thread StartReader(const std::shared_ptr<PendingModel>& pending, con
     pthread_sigmask(SIG_BLOCK, &quitSignals, &previous);
     std::thread reader([pending, file = std::string(name), held = osg::ref_ptr<osgDB::Options>(options)] {
         osg::ref_ptr<osg::Node> node = osgDB::readNodeFile(file, held.get());
+        // osgviewer's optimizations, with its OSG_OPTIMIZER; here a long one leaves the
+        // window as responsive to a quit as a long read does.
+        if (node)
+            osgUtil::Optimizer().optimize(node.get());
         std::lock_guard<std::mutex> lock(pending->mutex);
         pending->node = node;
         pending->done = true;

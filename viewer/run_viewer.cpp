@@ -1,5 +1,7 @@
 #include "viewer/run_viewer.h"
 
+#include <sched.h>
+
 #include <cstdio>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "app/shell.h"
 #include "hw/wiz.h"
 #include "viewer/controls.h"
+#include "viewer/frame_limit.h"
 #include "viewer/load_model.h"
 #include "viewer/translate_event.h"
 
@@ -115,9 +118,11 @@ int DrainEvents(osgViewer::GraphicsWindow& graphicsWindow)
     return quit;
 }
 
-static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedded& graphicsWindow)
+// Runs frames until a quit request, or until frameLimit frames when it is not 0.
+static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedded& graphicsWindow, int frameLimit)
 {
     int quit;
+    int frames = 0;
     do {
         WIZ_PollInput();
         quit = DrainEvents(graphicsWindow);
@@ -126,11 +131,15 @@ static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedd
         viewer.frame();
         SDL_GL_SwapWindow(window);
         CountFrame(SDL_GetTicks());
+        frames += 1;
+        if (frames == frameLimit)
+            quit = 1;
     } while (!quit);
 }
 
 void RunViewer(int argc, char** argv)
 {
+    const int frameLimit = FrameLimit();
     AddBundledDataPaths();
     ShowClearColour();
     int quit = 0;
@@ -151,9 +160,15 @@ void RunViewer(int argc, char** argv)
         osg::ref_ptr<osgGA::TrackballManipulator> trackball = new osgGA::TrackballManipulator;
         viewer.setCameraManipulator(trackball.get());
         AddControls(viewer, trackball.get(), graphicsWindow.get(), 320, 240);
+        cpu_set_t givenProcessors;
+        const bool placed = sched_getaffinity(0, sizeof givenProcessors, &givenProcessors) == 0;
         viewer.realize();
+        // A single-threaded viewer moves the frame loop to processor 0 as it is realized; it
+        // goes back to the processors the process was given (taskset, a cgroup).
+        if (placed)
+            sched_setaffinity(0, sizeof givenProcessors, &givenProcessors);
 
-        RunFrames(viewer, *graphicsWindow);
+        RunFrames(viewer, *graphicsWindow, frameLimit);
 
         graphicsWindow = nullptr;
     }
