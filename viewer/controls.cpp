@@ -1,5 +1,8 @@
 #include "viewer/controls.h"
 
+#include <osg/DisplaySettings>
+#include <osg/GL>
+
 #include "viewer/camera_moves.h"
 #include "viewer/help_overlay.h"
 #include "viewer/scene_toggles.h"
@@ -9,6 +12,11 @@
 void AddControls(osgViewer::Viewer& viewer, osgGA::TrackballManipulator* trackball, osg::GraphicsContext* window,
                  int width, int height)
 {
+#ifdef OSG_GLES1_AVAILABLE
+    // OpenGL ES 1 has no shaders, and osgText draws with them unless told otherwise: every
+    // text made from here on, the overlays' included, draws with the fixed pipeline.
+    osg::DisplaySettings::instance()->setTextShaderTechnique("NO_TEXT_SHADER");
+#endif
     viewer.addEventHandler(new CameraMoves(trackball));
     viewer.addEventHandler(new SceneToggles(viewer.getCamera()->getOrCreateStateSet()));
     viewer.addEventHandler(new StatsOverlay(width, height));

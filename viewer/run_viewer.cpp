@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include <osg/GL>
 #include <osgDB/FileUtils>
 #include <osgDB/Registry>
 #include <osgGA/TrackballManipulator>
@@ -13,6 +14,7 @@
 #include "app/quit_signals.h"
 #include "app/shell.h"
 #include "hw/wiz.h"
+#include "viewer/desktop_lighting.h"
 #include "viewer/controls.h"
 #include "viewer/frame_limit.h"
 #include "viewer/load_model.h"
@@ -157,6 +159,9 @@ void RunViewer(int argc, char** argv)
         osg::ref_ptr<osgViewer::GraphicsWindowEmbedded> graphicsWindow =
             viewer.setUpViewerAsEmbeddedInWindow(0, 0, 320, 240);
         viewer.setSceneData(model.get());
+#ifdef OSG_GLES1_AVAILABLE
+        LightAsOnDesktopGL(*viewer.getCamera()->getOrCreateStateSet(), *model);
+#endif
         osg::ref_ptr<osgGA::TrackballManipulator> trackball = new osgGA::TrackballManipulator;
         viewer.setCameraManipulator(trackball.get());
         AddControls(viewer, trackball.get(), graphicsWindow.get(), 320, 240);

@@ -5,7 +5,7 @@
 # centre and a blue one behind, a textured square on the left, a square facing away on the
 # right. One table; each row starts from the home view and is checked by pixels.
 . "$(dirname "$0")/../handheld/lib.sh"
-: "${PROBE:?}" "${MAKE_CONTROLS_MODEL:?}" "${INPUT:?INPUT must be buttons or keyboard}"
+: "${PROBE:?}" "${MAKE_CONTROLS_MODEL:?}" "${INPUT:?INPUT must be buttons or keyboard}" "${GL_CONTEXT:?}"
 [ "$INPUT" = buttons ] && require_standin
 
 mkdir -p "$WORK/cwd"
@@ -178,14 +178,19 @@ toggle() {
     left=$(changed_pixels "$WORK/home.png" "$WORK/now.png")
     [ "$left" -eq 0 ] || fail "$name: not back to the home picture, $left pixels differ"
 }
+unchanged() { (( $(changed_pixels "$WORK/home.png" "$WORK/now.png") == 0 )); }
 toggle lighting 1 changed 1
 toggle backfaces 1 no_green 1
-toggle polygons 1 fewer 2     # wireframe, then points, then filled again
-toggle polygons 2 fewer 1
+if [ "$GL_CONTEXT" = "OpenGL ES-CM 1.1" ]; then
+    toggle polygons 1 unchanged 0  # OpenGL ES 1 has no polygon modes
+else
+    toggle polygons 1 fewer 2     # wireframe, then points, then filled again
+    toggle polygons 2 fewer 1
+fi
 toggle textures 1 no_checker 1
 toggle help 1 changed 1
 if [ "$INPUT" = keyboard ]; then
-    toggle polygons-w 1 fewer 2
+    if [ "$GL_CONTEXT" = "OpenGL ES-CM 1.1" ]; then toggle polygons-w 1 unchanged 0; else toggle polygons-w 1 fewer 2; fi
     toggle help-h 1 changed 1
 fi
 

@@ -15,9 +15,16 @@ struct ProjectionCase {
     float aspect;
 };
 
+// The context the viewer draws in with the scene graph it is built against.
+#ifdef OSG_GLES1_AVAILABLE
+const int viewerProfile = SDL_GL_CONTEXT_PROFILE_ES, viewerMajor = 1, viewerMinor = 1;
+#else
+const int viewerProfile = SDL_GL_CONTEXT_PROFILE_COMPATIBILITY, viewerMajor = 2, viewerMinor = 1;
+#endif
+
 TEST(SetupProjection, ViewportAndPerspectiveReadBack)
 {
-    GLContextForTest context(SDL_GL_CONTEXT_PROFILE_COMPATIBILITY, 2, 1);
+    GLContextForTest context(viewerProfile, viewerMajor, viewerMinor);
     ASSERT_TRUE(context.ok()) << context.error();
 
     const ProjectionCase cases[] = {

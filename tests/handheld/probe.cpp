@@ -10,6 +10,10 @@
 //                         library may
 //   PROBE_KEEP_LIBRARIES  make dlclose a no-op, so that a leak report at exit can still name
 //                         the libraries (the GL drivers) whose memory it lists
+//   PROBE_GL_ERRORS       before every buffer swap, read and log every GL error still set
+//                         (glGetError); at the first, also log the context's GL version and
+//                         provoke one known error, read back at once, so that a test can see
+//                         that the GL's own error reports reach it
 #include <dirent.h>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -33,6 +37,7 @@ Function Real(const char* name)
 
 const bool logEvents = getenv("PROBE_EVENTS") != nullptr;
 const bool keepLibraries = getenv("PROBE_KEEP_LIBRARIES") != nullptr;
+const bool logGLErrors = getenv("PROBE_GL_ERRORS") != nullptr;
 const long quitAfter = getenv("PROBE_QUIT_AFTER") ? atol(getenv("PROBE_QUIT_AFTER")) : 0;
 const long exitAfter = getenv("PROBE_EXIT_AFTER") ? atol(getenv("PROBE_EXIT_AFTER")) : 0;
 
@@ -88,6 +93,33 @@ const char* KindOf(const SDL_Event& e)
     }
 }
 
+const unsigned noError = 0, versionName = 0x1F02, notACapability = 0x0001;
+
+// Through SDL, so that the probe works in whichever GL context the viewer made.
+void LogGLErrors(long swap)
+{
+    static auto getError = reinterpret_cast<unsigned (*)()>(SDL_GL_GetProcAddress("glGetError"));
+    static auto getString = reinterpret_cast<const unsigned char* (*)(unsigned)>(SDL_GL_GetProcAddress("glGetString"));
+    static auto enable = reinterpret_cast<void (*)(unsigned)>(SDL_GL_GetProcAddress("glEnable"));
+    if (!getError || !getString || !enable) {
+        fprintf(stderr, "probe: no glGetError, glGetString or glEnable\n");
+        return;
+    }
+    for (int i = 0; i < 16; ++i) {
+        const unsigned error = getError();
+        if (error == noError)
+            break;
+        fprintf(stderr, "probe: GL error 0x%04x before swap %ld\n", error, swap);
+    }
+    if (swap == 1) {
+        fprintf(stderr, "probe: GL version %s\n", reinterpret_cast<const char*>(getString(versionName)));
+        enable(notACapability);
+        fprintf(stderr, "probe: provoked GL error 0x%04x\n", getError());
+        if (getError() != noError)
+            fprintf(stderr, "probe: GL error left after the provoked one\n");
+    }
+}
+
 }  // namespace
 
 extern "C" int SDL_PollEvent(SDL_Event* event)
@@ -112,12 +144,14 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window)
         reported = true;
         fprintf(stderr, "probe: WIZ_TimerRead() = %u\n", WIZ_TimerRead());
     }
+    static long frames = 0;
+    if (logGLErrors)
+        LogGLErrors(frames + 1);
     if (logEvents)
         fprintf(stderr, "probe: frame\n");
     static auto real = Real<void (*)(SDL_Window*)>("SDL_GL_SwapWindow");
     real(window);
 
-    static long frames = 0;
     ++frames;
     if (frames == exitAfter)
         exit(7);
