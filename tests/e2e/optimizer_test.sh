@@ -5,8 +5,8 @@
 # OSG_OPTIMIZER=OFF, within a few pixels of rasterisation.
 . "$(dirname "$0")/lib.sh"
 
-: "${MAKE_BENCH_SCENES:?MAKE_BENCH_SCENES must name the scene generator}"
-"$MAKE_BENCH_SCENES" --small "$WORK" || fail "the scene generator failed"
+: "${MAKE_BENCH_SCENES:?MAKE_BENCH_SCENES must name the scene generator}" "${OPTIMIZER_MODELS:?OPTIMIZER_MODELS must name the models}"
+[ "$OPTIMIZER_MODELS" = spaceship ] || "$MAKE_BENCH_SCENES" --small "$WORK" || fail "the scene generator failed"
 tolerance=40  # pixels of 76800 that may differ by more than 2 %
 
 start_xvfb
@@ -24,7 +24,7 @@ picture() {
     [ "$STATUS" -eq 0 ] || fail "$name: status $STATUS"
 }
 
-for model in spaceship objects textures; do
+for model in $OPTIMIZER_MODELS; do
     arguments=()
     [ "$model" = spaceship ] || arguments=("$WORK/$model.osgb")
     OSG_OPTIMIZER=OFF picture "$model-off" "${arguments[@]}"
@@ -35,4 +35,4 @@ for model in spaceship objects textures; do
     echo "$model: $differ pixels differ, $(model_pixels "$WORK/$model-optimized.png") of the model"
     [ "$differ" -le "$tolerance" ] || fail "$model: $differ pixels differ between the optimized and the unoptimized picture"
 done
-echo "ok: the optimized spaceship, objects and textures look as the unoptimized ones"
+echo "ok: the same picture optimized as unoptimized: $OPTIMIZER_MODELS"
