@@ -6,7 +6,7 @@
 #include "app/display_loss.h"
 #include "app/notices.h"
 #include "app/quit_signals.h"
-#include "app/shell.h"
+#include "shell/shell.h"
 #include "app/standard_streams.h"
 #include "app/usage.h"
 #include "app/video_driver.h"

@@ -14,11 +14,11 @@
 #include <osgViewer/GraphicsWindow>
 #include <osgViewer/Viewer>
 
-#include "app/event_records.h"
+#include "events/event_records.h"
 #include "tests/support/allocation_counter.h"
 #include "hw/registers.h"
 #include "hw/wiz.h"
-#include "viewer/controls.h"
+#include "controls/controls.h"
 #include "viewer/run_viewer.h"
 #include "viewer/translate_event.h"
 

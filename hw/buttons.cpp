@@ -1,4 +1,4 @@
-#include "app/event_records.h"
+#include "events/event_records.h"
 #include "hw/registers.h"
 #include "hw/wiz.h"
 #include "touch/touch.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/event_records.h"
+#include "events/event_records.h"
 
 struct tsdev* tsDevice = nullptr;
 int tsFd = -2;

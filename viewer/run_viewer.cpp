@@ -12,10 +12,10 @@
 #include <osgViewer/Viewer>
 
 #include "app/quit_signals.h"
-#include "app/shell.h"
+#include "shell/shell.h"
 #include "hw/wiz.h"
 #include "viewer/desktop_lighting.h"
-#include "viewer/controls.h"
+#include "controls/controls.h"
 #include "viewer/frame_limit.h"
 #include "viewer/load_model.h"
 #include "viewer/translate_event.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <osg/GL>
 
-#include "app/shell.h"
+#include "shell/shell.h"
 #include "tests/gl/gl_context.h"
 
 namespace {

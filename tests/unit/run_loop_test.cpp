@@ -6,7 +6,7 @@
 #include <osg/Camera>
 #include <osgViewer/GraphicsWindow>
 
-#include "app/event_records.h"
+#include "events/event_records.h"
 #include "viewer/run_viewer.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <osgGA/EventQueue>
 #include <gtest/gtest.h>
 
-#include "app/event_records.h"
+#include "events/event_records.h"
 #include "viewer/translate_event.h"
 
 namespace {

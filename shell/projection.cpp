@@ -1,6 +1,6 @@
 #include <osg/GL>
 
-#include "app/shell.h"
+#include "shell/shell.h"
 #include "platform/glu_es.h"
 
 int SetupProjection(int width, int height)

@@ -1,4 +1,4 @@
-#include "viewer/scene_toggles.h"
+#include "controls/scene_toggles.h"
 
 #include <osg/GL>
 

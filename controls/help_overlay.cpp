@@ -1,4 +1,4 @@
-#include "viewer/help_overlay.h"
+#include "controls/help_overlay.h"
 
 #include <osg/BlendFunc>
 #include <osg/Geode>

@@ -1,4 +1,4 @@
-#include "viewer/screenshots.h"
+#include "controls/screenshots.h"
 
 #include <cstdio>
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/event_records.h"
+#include "events/event_records.h"
 
 SDL_Event MakeKeyRecord(Uint32 type, int scancode)
 {

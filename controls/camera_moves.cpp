@@ -1,4 +1,4 @@
-#include "viewer/camera_moves.h"
+#include "controls/camera_moves.h"
 
 #include <cmath>
 

@@ -1,13 +1,13 @@
-#include "viewer/controls.h"
+#include "controls/controls.h"
 
 #include <osg/DisplaySettings>
 #include <osg/GL>
 
-#include "viewer/camera_moves.h"
-#include "viewer/help_overlay.h"
-#include "viewer/scene_toggles.h"
-#include "viewer/screenshots.h"
-#include "viewer/stats_overlay.h"
+#include "controls/camera_moves.h"
+#include "controls/help_overlay.h"
+#include "controls/scene_toggles.h"
+#include "controls/screenshots.h"
+#include "controls/stats_overlay.h"
 
 void AddControls(osgViewer::Viewer& viewer, osgGA::TrackballManipulator* trackball, osg::GraphicsContext* window,
                  int width, int height)

@@ -1,4 +1,4 @@
-#include "viewer/stats_overlay.h"
+#include "controls/stats_overlay.h"
 
 // The stats handler's own cycle runs through more pages; it is driven by a key no keyboard
 // or button gives, as many steps as the next page of ours needs.
