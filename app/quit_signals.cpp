@@ -2,8 +2,6 @@
 
 #include <initializer_list>
 
-volatile std::sig_atomic_t quitSignal = 0;
-
 static void RequestQuit(int)
 {
     quitSignal = 1;

@@ -15,7 +15,7 @@
 #include <osgDB/ReadFile>
 #include <osgUtil/Optimizer>
 
-#include "app/quit_signals.h"
+#include "shell/quit_flag.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <osgGA/TrackballManipulator>
 #include <osgViewer/Viewer>
 
-#include "app/quit_signals.h"
+#include "shell/quit_flag.h"
 #include "shell/shell.h"
 #include "hw/wiz.h"
 #include "viewer/desktop_lighting.h"

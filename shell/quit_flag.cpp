@@ -1,0 +1,3 @@
+#include "shell/quit_flag.h"
+
+volatile std::sig_atomic_t quitSignal = 0;
