@@ -10,6 +10,7 @@
 #include "app/standard_streams.h"
 #include "app/usage.h"
 #include "app/video_driver.h"
+#include "app/wayland_messages.h"
 #include "hw/wiz.h"
 #include "viewer/run_viewer.h"
 
@@ -48,7 +49,10 @@ int main(int argc, char** argv)
     // Quit signals are wizview's own (quitSignal), also while the model loads.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     AllowOnlyVisibleVideoDrivers();
-    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+    QuietWaylandMessages();
+    const int videoStarted = SDL_Init(SDL_INIT_VIDEO);
+    RestoreWaylandMessages();
+    if (videoStarted < 0) {
         fprintf(stderr, "Can't init default SDL video driver: %s\n", SDL_GetError());
         exit(-1);
     }
