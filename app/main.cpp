@@ -4,6 +4,7 @@
 #include <osg/GL>
 
 #include "app/display_loss.h"
+#include "app/ending_signals.h"
 #include "app/notices.h"
 #include "app/quit_signals.h"
 #include "shell/shell.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     setvbuf(stdout, nullptr, _IOLBF, 0);
     SendNoticesToStandardError();
     InstallQuitSignals();
+    InstallEndingSignals();
     // However the process ends from here on (a library's exit included), the timer stops.
     atexit(WIZ_HardwareClose);
 

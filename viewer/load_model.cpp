@@ -45,11 +45,18 @@ static std::thread StartReader(const std::shared_ptr<PendingModel>& pending, con
         sigaddset(&quitSignals, signal);
     pthread_sigmask(SIG_BLOCK, &quitSignals, &previous);
     std::thread reader([pending, file = std::string(name), held = osg::ref_ptr<osgDB::Options>(options)] {
-        osg::ref_ptr<osg::Node> node = osgDB::readNodeFile(file, held.get());
-        // osgviewer's optimizations, with its OSG_OPTIMIZER; here a long one leaves the
-        // window as responsive to a quit as a long read does.
-        if (node)
-            osgUtil::Optimizer().optimize(node.get());
+        osg::ref_ptr<osg::Node> node;
+        // Whatever a reader or the optimizer throws (std::bad_alloc on a huge model) is a
+        // model that could not be loaded.
+        try {
+            node = osgDB::readNodeFile(file, held.get());
+            // osgviewer's optimizations, with its OSG_OPTIMIZER; here a long one leaves the
+            // window as responsive to a quit as a long read does.
+            if (node)
+                osgUtil::Optimizer().optimize(node.get());
+        } catch (...) {
+            node = nullptr;
+        }
         std::lock_guard<std::mutex> lock(pending->mutex);
         pending->node = node;
         pending->done = true;
