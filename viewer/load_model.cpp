@@ -15,7 +15,9 @@
 #include <osgDB/ReadFile>
 #include <osgUtil/Optimizer>
 
+#include "hw/wiz.h"
 #include "shell/quit_flag.h"
+#include "viewer/run_viewer.h"
 
 namespace {
 
@@ -29,10 +31,20 @@ struct PendingModel {
 
 }  // namespace
 
+// The pad and the touchscreen are read as the frame loop reads them (once the hardware is
+// open), and SDL's queue is emptied as the frame loop empties it: a quit in it (Escape from
+// the pad or a keyboard, a closed window) is acted on, and a flood of input never fills it
+// (full, at 65 535 events, SDL drops whatever comes next, a quit included).
 static bool QuitRequested()
 {
-    SDL_PumpEvents();
-    return quitSignal || SDL_HasEvent(SDL_QUIT);
+    if (timerRunning)
+        WIZ_PollInput();
+    bool quit = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        if (HandleEvent(event))
+            quit = true;
+    return quit || quitSignal;
 }
 
 // The reader takes no signals: they are this thread's to see, and none interrupts a read.
