@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <linux/input.h>
@@ -51,15 +49,19 @@ static void RestoreTslibErrors()
 static std::string RawModuleName()
 {
     const char* path = getenv("TSLIB_CONFFILE");
-    std::ifstream conf(path ? path : "/etc/ts.conf");
-    std::string line;
-    while (std::getline(conf, line)) {
-        std::istringstream words(line);
-        std::string keyword, name;
-        if (words >> keyword >> name && keyword == "module_raw")
-            return name;
+    FILE* conf = fopen(path ? path : "/etc/ts.conf", "r");
+    if (!conf)
+        return "";
+    std::string name;
+    char line[512], keyword[32], module[64];
+    while (fgets(line, sizeof line, conf)) {
+        if (sscanf(line, " %31s %63s", keyword, module) == 2 && std::string(keyword) == "module_raw") {
+            name = module;
+            break;
+        }
     }
-    return "";
+    fclose(conf);
+    return name;
 }
 
 // tslib's "input" module reads Linux input event devices only; on anything else (a FIFO,
