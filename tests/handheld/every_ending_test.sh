@@ -64,6 +64,8 @@ echo "ok: $signals: each ended the run with 128 + its number, the timer stopped"
 
 # 3. During the frame loop too, and with a core where the system writes one: SIGSEGV and
 #    SIGQUIT dump one, SIGUSR1 ends without. perl waits for the viewer, to read the core flag.
+#    (AddressSanitizer turns core dumps off unless told otherwise.)
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:disable_coredump=0"
 for signal in SEGV QUIT USR1; do
     create_image
     mkdir -p "$WORK/cwd"
