@@ -41,9 +41,14 @@ static bool QuitRequested()
         WIZ_PollInput();
     bool quit = false;
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (SDL_PollEvent(&event)) {
+        // Mouse and touch records are let go unreported: there is no model to turn yet.
+        if (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN ||
+            event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEWHEEL)
+            continue;
         if (HandleEvent(event))
             quit = true;
+    }
     return quit || quitSignal;
 }
 

@@ -48,7 +48,14 @@ fi
 
 # 2. Every signal that ends the process by default, but the quit signals and SIGPIPE, sent
 #    while the model loads (from a FIFO nobody writes): the timer is running then too.
-signals="QUIT ILL TRAP ABRT BUS FPE USR1 SEGV USR2 ALRM STKFLT XCPU XFSZ VTALRM PROF IO PWR SYS RTMIN RTMIN+5 RTMAX"
+signals="QUIT ILL TRAP ABRT BUS FPE USR1 SEGV USR2 ALRM STKFLT XCPU XFSZ VTALRM PROF IO PWR SYS"
+if [ -n "${EMULATED:-}" ]; then
+    # qemu-arm keeps host real-time signals for itself and maps the program's onto others,
+    # so a host SIGRTMIN is not the program's SIGRTMIN.
+    echo "skipped under the emulator: the real-time signals"
+else
+    signals+=" RTMIN RTMIN+5 RTMAX"
+fi
 for signal in $signals; do
     create_image
     start_handheld_viewer -- "$WORK/never.osg"

@@ -63,8 +63,9 @@ done
 
 # A flood of input while the model loads: a touchscreen written as fast as it is read, the
 # pad's buttons changing as fast as the image can be written, and thousands of pointer
-# moves. The viewer takes them as they come (their mouse lines show it), and the Escape
-# button that follows ends the run at once.
+# moves. The viewer takes them as they come (the touchscreen's writer counts what the FIFO
+# took), reports none (there is no model yet), and the Escape button that follows ends the
+# run at once.
 use_touchkit
 new_fifo
 create_image
@@ -95,11 +96,11 @@ for _ in $(seq $((600 * PATIENCE))); do
     sleep 0.1
 done
 [ "$(touches)" -ge 30000 ] || fail "flood: the viewer read the touchscreen only up to packet $(touches) while loading"
-taken=$(grep -c '^m[dmu] ' "$WORK/out") || true
+grep -q '^m[dmu] ' "$WORK/out" && fail "flood: mouse lines while loading: $(grep -m 3 '^m[dmu] ' "$WORK/out")"
 asked=$(date +%s%N)
 write_le "$BUTTON_PAD_LOW" 2 $(( ~(1 << 9) & 0xFFFF ))
 wait_viewer 3
 took=$(( ($(date +%s%N) - asked) / 1000000 ))
 [ "$STATUS" -eq 0 ] || fail "flood: status $STATUS"
 expect_registers "flood: after the Escape button" 0 0 $((0x23)) 0
-echo "ok: flood while loading: $(touches) touch packets written, $taken mouse records taken, then the Escape button ended the run after $took ms, status 0"
+echo "ok: flood while loading: $(touches) touch packets written and taken unreported, then the Escape button ended the run after $took ms, status 0"
