@@ -4,12 +4,14 @@
 #include <osg/GL>
 
 #include "app/display_loss.h"
+#include "app/ending_signals.h"
 #include "app/notices.h"
 #include "app/quit_signals.h"
 #include "shell/shell.h"
 #include "app/standard_streams.h"
 #include "app/usage.h"
 #include "app/video_driver.h"
+#include "app/wayland_messages.h"
 #include "hw/wiz.h"
 #include "viewer/run_viewer.h"
 
@@ -39,6 +41,7 @@ int main(int argc, char** argv)
     setvbuf(stdout, nullptr, _IOLBF, 0);
     SendNoticesToStandardError();
     InstallQuitSignals();
+    InstallEndingSignals();
     // However the process ends from here on (a library's exit included), the timer stops.
     atexit(WIZ_HardwareClose);
 
@@ -48,7 +51,10 @@ int main(int argc, char** argv)
     // Quit signals are wizview's own (quitSignal), also while the model loads.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     AllowOnlyVisibleVideoDrivers();
-    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+    QuietWaylandMessages();
+    const int videoStarted = SDL_Init(SDL_INIT_VIDEO);
+    RestoreWaylandMessages();
+    if (videoStarted < 0) {
         fprintf(stderr, "Can't init default SDL video driver: %s\n", SDL_GetError());
         exit(-1);
     }

@@ -1,8 +1,11 @@
 #include "controls/camera_moves.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <osg/Camera>
+#include <osg/ComputeBoundsVisitor>
 #include <osgViewer/View>
 
 using GEA = osgGA::GUIEventAdapter;
@@ -64,7 +67,7 @@ void CameraMoves::Move(double seconds, osgGA::GUIActionAdapter& actions)
         trackball.setCenter(trackball.getCenter() + rotation * osg::Vec3d(panRight * step, panUp * step, 0));
     }
     if (zoomIn != 0)
-        trackball.setDistance(trackball.getDistance() * std::pow(zoomPerSecond, -zoomIn * seconds));
+        SetDistance(trackball.getDistance() * std::pow(zoomPerSecond, -zoomIn * seconds));
 }
 
 bool CameraMoves::handle(const GEA& event, osgGA::GUIActionAdapter& actions)
@@ -84,10 +87,10 @@ bool CameraMoves::handle(const GEA& event, osgGA::GUIActionAdapter& actions)
             return false;
         switch (event.getKey()) {
         case GEA::KEY_Page_Up:
-            trackball_->setDistance(trackball_->getDistance() / zoomStep);
+            SetDistance(trackball_->getDistance() / zoomStep);
             return true;
         case GEA::KEY_Page_Down:
-            trackball_->setDistance(trackball_->getDistance() * zoomStep);
+            SetDistance(trackball_->getDistance() * zoomStep);
             return true;
         case GEA::KEY_Home:
             trackball_->home(event, actions);  // as Space does: with the view's own camera
@@ -111,4 +114,45 @@ bool CameraMoves::handle(const GEA& event, osgGA::GUIActionAdapter& actions)
     default:
         return false;
     }
+}
+
+// --- the bounds of the camera's distance --------------------------------------------
+
+double BoundCameraDistance(double distance, double modelRadius)
+{
+    const double radius = std::isfinite(modelRadius) && modelRadius > 0 ? modelRadius : 1.0;
+    const double nearest = radius / 1000, farthest = std::min(radius * 1000, std::numeric_limits<double>::max());
+    if (std::isnan(distance))
+        return farthest;
+    return std::clamp(distance, nearest, farthest);
+}
+
+osg::BoundingSphered ModelSphere(osg::Node& model)
+{
+    const osg::BoundingSphere& own = model.getBound();
+    if (!own.valid() || std::isfinite(own.radius()))
+        return osg::BoundingSphered(own.center(), own.radius());
+    osg::ComputeBoundsVisitor bounds;
+    model.accept(bounds);
+    const osg::BoundingBox& box = bounds.getBoundingBox();
+    const osg::Vec3d lowest(box.xMin(), box.yMin(), box.zMin()), highest(box.xMax(), box.yMax(), box.zMax());
+    const osg::Vec3d centre = lowest * 0.5 + highest * 0.5;
+    return osg::BoundingSphered(centre, (highest - centre).length());
+}
+
+void CameraMoves::SetDistance(double distance)
+{
+    osg::Node* model = trackball_->getNode();
+    trackball_->setDistance(BoundCameraDistance(distance, model ? ModelSphere(*model).radius() : 1.0));
+}
+
+void AimHomeAtHugeModel(osgGA::TrackballManipulator& trackball, osg::Node& model)
+{
+    if (!model.getBound().valid() || std::isfinite(model.getBound().radius()))
+        return;
+    const osg::BoundingSphered sphere = ModelSphere(model);
+    trackball.setAutoComputeHomePosition(false);
+    trackball.setHomePosition(sphere.center() + osg::Vec3d(0, -3.5 * sphere.radius(), 0), sphere.center(),
+                              osg::Vec3d(0, 0, 1));
+    trackball.home(0.0);
 }

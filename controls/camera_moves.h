@@ -4,6 +4,8 @@
 // comes from the frame's time, so it is as fast at 10 frames a second as at 1000.
 #pragma once
 
+#include <osg/BoundingSphere>
+#include <osg/Node>
 #include <osg/observer_ptr>
 #include <osgGA/GUIEventHandler>
 #include <osgGA/TrackballManipulator>
@@ -24,9 +26,25 @@ private:
                 ZOOM_IN, ZOOM_OUT, HELD_COUNT };
     static int HeldFor(int key);
     void Move(double seconds, osgGA::GUIActionAdapter& actions);
+    void SetDistance(double distance);  // within BoundCameraDistance of the model
 
     osg::observer_ptr<osgGA::TrackballManipulator> trackball_;
     bool held_[HELD_COUNT] = {};
     bool turntable_ = false;
     double lastFrame_ = -1;
 };
+
+// How far our moves may take the camera from its centre: from a thousandth to a thousand
+// times the model's radius, so that the zoom keys can always bring the model back and no
+// move makes the distance 0, infinite or NaN.
+double BoundCameraDistance(double distance, double modelRadius);
+
+// The model's bounding sphere in doubles. The scene graph's own, in floats, has an infinite
+// radius once coordinates pass about 1.8e19 (the square of the half diagonal overflows);
+// this one is then made from the bounding box, whose corners are finite.
+osg::BoundingSphered ModelSphere(osg::Node& model);
+
+// For a model whose own bounding sphere is infinite, the home view looks at ModelSphere()
+// from 3.5 radii, as the trackball does by itself for others (whose home it leaves alone):
+// the trackball's own home would be at an infinite distance, with a NaN rotation.
+void AimHomeAtHugeModel(osgGA::TrackballManipulator& trackball, osg::Node& model);

@@ -17,6 +17,8 @@ void AddControls(osgViewer::Viewer& viewer, osgGA::TrackballManipulator* trackba
     // text made from here on, the overlays' included, draws with the fixed pipeline.
     osg::DisplaySettings::instance()->setTextShaderTechnique("NO_TEXT_SHADER");
 #endif
+    if (osg::Node* model = viewer.getSceneData())
+        AimHomeAtHugeModel(*trackball, *model);
     viewer.addEventHandler(new CameraMoves(trackball));
     viewer.addEventHandler(new SceneToggles(viewer.getCamera()->getOrCreateStateSet()));
     viewer.addEventHandler(new StatsOverlay(width, height));

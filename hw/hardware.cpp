@@ -32,9 +32,9 @@ int WIZ_HardwareOpen()
         return 1;
     }
     WIZ_TimerStart();
+    timerRunning = 1;
     registers16 = reinterpret_cast<volatile std::uint16_t*>(registers);
     WIZ_TouchOpen();
-    timerRunning = 1;
     return 0;
 }
 
@@ -68,6 +68,14 @@ void WIZ_TimerStop()
     WIZ_WriteRegister32(TIMER_COUNT, 0);
     WIZ_WriteRegister32(TIMER_CLOCK_A, 0);
     WIZ_WriteRegister32(TIMER_CLOCK_B, 0);
+}
+
+// Closing clears timerRunning before it unmaps the window, so a signal that finds it set
+// finds the window mapped.
+void WIZ_TimerStopInSignal()
+{
+    if (timerRunning)
+        WIZ_TimerStop();
 }
 
 static std::uint32_t LatchAndReadCount()

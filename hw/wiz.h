@@ -12,6 +12,7 @@ void WIZ_HardwareClose();
 
 void WIZ_TimerStart();
 void WIZ_TimerStop();
+void WIZ_TimerStopInSignal();  // async-signal-safe: the stop, if the timer runs
 std::uint32_t WIZ_TimerRead();  // exported to code loaded into the process
 void WIZ_TimerDelay(std::uint32_t ticks);
 

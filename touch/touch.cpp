@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include <linux/input.h>
+#include <sys/ioctl.h>
 
 #include "events/event_records.h"
 
@@ -40,6 +44,35 @@ static void RestoreTslibErrors()
         ts_error_fn = tslibErrorPrinter;
 }
 
+// The raw module the configuration names first (tslib reads TSLIB_CONFFILE, else its
+// default /etc/ts.conf); empty when there is none.
+static std::string RawModuleName()
+{
+    const char* path = getenv("TSLIB_CONFFILE");
+    FILE* conf = fopen(path ? path : "/etc/ts.conf", "r");
+    if (!conf)
+        return "";
+    std::string name;
+    char line[512], keyword[32], module[64];
+    while (fgets(line, sizeof line, conf)) {
+        if (sscanf(line, " %31s %63s", keyword, module) == 2 && std::string(keyword) == "module_raw") {
+            name = module;
+            break;
+        }
+    }
+    fclose(conf);
+    return name;
+}
+
+// tslib's "input" module reads Linux input event devices only; on anything else (a FIFO,
+// /dev/zero, a regular file) it prints "Selected device is not a Linux input event device"
+// at every read.
+static bool ReadableByRawModule(int fd)
+{
+    int version;
+    return RawModuleName() != "input" || ioctl(fd, EVIOCGVERSION, &version) == 0;
+}
+
 int WIZ_TouchOpen()
 {
     const char* name = getenv("TSLIB_TSDEVICE");
@@ -52,8 +85,9 @@ int WIZ_TouchOpen()
         RestoreTslibErrors();
         return -1;
     }
-    // A device whose configuration failed must never be read: close it at once.
-    if (ts_config(tsDevice) < 0) {
+    // A device whose configuration failed must never be read: close it at once. So is one
+    // that the configuration's raw module cannot read: tslib would complain at every read.
+    if (ts_config(tsDevice) < 0 || !ReadableByRawModule(ts_fd(tsDevice))) {
         ts_close(tsDevice);
         tsDevice = nullptr;
         RestoreTslibErrors();
@@ -112,7 +146,7 @@ void WIZ_PollTouch()
     SDL_Event motion;
     bool motionPending = false;
 
-    while (ts_read(tsDevice, &sample, 1) > 0) {
+    for (int taken = 0; taken < touchSamplesPerPoll && ts_read(tsDevice, &sample, 1) > 0; ++taken) {
         const bool wasDown = touchPressed & 1;
         const bool isDown = sample.pressure != 0;
         if (wasDown == isDown) {

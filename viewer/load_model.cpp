@@ -15,7 +15,9 @@
 #include <osgDB/ReadFile>
 #include <osgUtil/Optimizer>
 
+#include "hw/wiz.h"
 #include "shell/quit_flag.h"
+#include "viewer/run_viewer.h"
 
 namespace {
 
@@ -29,10 +31,25 @@ struct PendingModel {
 
 }  // namespace
 
+// The pad and the touchscreen are read as the frame loop reads them (once the hardware is
+// open), and SDL's queue is emptied as the frame loop empties it: a quit in it (Escape from
+// the pad or a keyboard, a closed window) is acted on, and a flood of input never fills it
+// (full, at 65 535 events, SDL drops whatever comes next, a quit included).
 static bool QuitRequested()
 {
-    SDL_PumpEvents();
-    return quitSignal || SDL_HasEvent(SDL_QUIT);
+    if (timerRunning)
+        WIZ_PollInput();
+    bool quit = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        // Mouse and touch records are let go unreported: there is no model to turn yet.
+        if (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN ||
+            event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEWHEEL)
+            continue;
+        if (HandleEvent(event))
+            quit = true;
+    }
+    return quit || quitSignal;
 }
 
 // The reader takes no signals: they are this thread's to see, and none interrupts a read.
@@ -45,11 +62,18 @@ static std::thread StartReader(const std::shared_ptr<PendingModel>& pending, con
         sigaddset(&quitSignals, signal);
     pthread_sigmask(SIG_BLOCK, &quitSignals, &previous);
     std::thread reader([pending, file = std::string(name), held = osg::ref_ptr<osgDB::Options>(options)] {
-        osg::ref_ptr<osg::Node> node = osgDB::readNodeFile(file, held.get());
-        // osgviewer's optimizations, with its OSG_OPTIMIZER; here a long one leaves the
-        // window as responsive to a quit as a long read does.
-        if (node)
-            osgUtil::Optimizer().optimize(node.get());
+        osg::ref_ptr<osg::Node> node;
+        // Whatever a reader or the optimizer throws (std::bad_alloc on a huge model) is a
+        // model that could not be loaded.
+        try {
+            node = osgDB::readNodeFile(file, held.get());
+            // osgviewer's optimizations, with its OSG_OPTIMIZER; here a long one leaves the
+            // window as responsive to a quit as a long read does.
+            if (node)
+                osgUtil::Optimizer().optimize(node.get());
+        } catch (...) {
+            node = nullptr;
+        }
         std::lock_guard<std::mutex> lock(pending->mutex);
         pending->node = node;
         pending->done = true;

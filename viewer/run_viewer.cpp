@@ -156,8 +156,11 @@ void RunViewer(int argc, char** argv)
     }
     {
         osgViewer::Viewer viewer;
+        // At the window's size now: a resize while the model loaded was taken then.
+        int width = 320, height = 240;
+        SDL_GetWindowSize(window, &width, &height);
         osg::ref_ptr<osgViewer::GraphicsWindowEmbedded> graphicsWindow =
-            viewer.setUpViewerAsEmbeddedInWindow(0, 0, 320, 240);
+            viewer.setUpViewerAsEmbeddedInWindow(0, 0, width, height);
         viewer.setSceneData(model.get());
 #ifdef OSG_GLES1_AVAILABLE
         LightAsOnDesktopGL(*viewer.getCamera()->getOrCreateStateSet(), *model);

@@ -84,3 +84,27 @@ else
     run_model "a path beyond PATH_MAX" "$toolong" none
 fi
 chmod -R u+rwX "$WORK"
+
+# A model with coordinates near the float's limit, whose bounding sphere the scene graph
+# computes as infinite: it runs its frames and prints nothing, frame after frame.
+cat > "$models/huge.osg" <<'MODEL'
+Geode {
+  Geometry {
+    PrimitiveSets 1
+    {
+      DrawArrays TRIANGLES 0 3
+    }
+    VertexArray Vec3Array 3
+    {
+      -3e38 -3e38 0
+      3e38 -3e38 0
+      0 3e38 3e38
+    }
+  }
+}
+MODEL
+OSG_RUN_FRAME_COUNT=30 start_viewer "$models/huge.osg"
+wait_viewer
+[ "$STATUS" -eq 0 ] || fail "huge coordinates: status $STATUS"
+[ -z "$(own_stderr)" ] || fail "huge coordinates: stderr: $(own_stderr | head -n 3)"
+echo "ok: huge coordinates: 30 frames, nothing printed"

@@ -23,6 +23,10 @@ run_case "dummy video driver" 1 err "^Can't create window: .+" SDL_VIDEODRIVER=d
 # No display and no driver asked for: a failure to start video, not an invisible run.
 run_case "no display" 255 err "^Can't init default SDL video driver: .+" -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER --
 [ -s "$WORK/out" ] && fail "no display: unexpected output: $(cat "$WORK/out")"
+# Nor a Wayland session: the one line is all the user reads, nothing from the libraries SDL tries.
+run_case "no display, no Wayland session" 255 err "^Can't init default SDL video driver: .+" \
+    -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR --
+[ "$(wc -l < "$WORK/err")" -eq 1 ] || fail "no Wayland session: standard error holds more than the one line: $(head -n 3 "$WORK/err")"
 # The offscreen driver asked for by name is used.
 run_case "offscreen asked for" 0 out "^No data loaded\.$" -u DISPLAY SDL_VIDEODRIVER=offscreen -- "$WORK/no such model.osg"
 

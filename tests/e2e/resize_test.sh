@@ -84,3 +84,35 @@ press_escape
 wait_viewer
 [ "$STATUS" -eq 0 ] || fail "status $STATUS"
 echo "ok: a drag at 200x100 changed $changed pixels"
+
+# A resize while the model loads (from a FIFO, written once the window has its new size):
+# the first frames fill the new size, the model in their middle.
+mkfifo "$WORK/later.osg"
+start_viewer "$WORK/later.osg"
+wait_window
+xdotool windowmove "$WINDOW" 0 0 windowsize "$WINDOW" 640 480
+for _ in $(seq $((100 * PATIENCE))); do
+    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+    [ "$WIDTH $HEIGHT" = "640 480" ] && break
+    sleep 0.1
+done
+[ "$WIDTH $HEIGHT" = "640 480" ] || fail "while loading: the window is ${WIDTH}x$HEIGHT"
+cat "$(dirname "$0")/../../data/spaceship.osg" > "$WORK/later.osg" &
+HELPER_PIDS+=($!)
+filled=
+for _ in $(seq $((100 * PATIENCE))); do
+    window_shot "$WORK/loaded.png"
+    if [ "$(corner_colours "$WORK/loaded.png")" = "$clear $clear $clear $clear " ] &&
+       [ "$(model_box "$WORK/loaded.png" 2>/dev/null | cut -d' ' -f1)" -gt 10 ]; then
+        filled=yes
+        break
+    fi
+    sleep 0.2
+done
+[ -n "$filled" ] || fail "resized while loading: the corners are $(corner_colours "$WORK/loaded.png")"
+read -r w h cx cy < <(model_box "$WORK/loaded.png")
+[ $(( (cx - 320) ** 2 + (cy - 240) ** 2 )) -lt $(( 80 ** 2 )) ] || fail "resized while loading: the model's centre is at $cx,$cy"
+press_escape
+wait_viewer
+[ "$STATUS" -eq 0 ] || fail "resized while loading: status $STATUS"
+echo "ok: resized while loading: the first frames fill 640x480, the model centred at $cx,$cy"

@@ -36,6 +36,53 @@ for c in "TSLIB_TSDEVICE=/nonexistent/touchscreen" "TSLIB_TSDEVICE=" "TSLIB_CONF
     echo "ok: $c: no touchscreen, nothing from tslib, the run goes on"
 done
 
+# 1b. With the default ts.conf (its input module), TSLIB_TSDEVICE naming something that is
+#     not a Linux input event device: no touchscreen, and nothing on stderr frame after frame.
+: > "$WORK/regular-file"
+mkfifo "$WORK/not-a-device"
+exec 6<>"$WORK/not-a-device"
+for device in /dev/zero /dev/null "$WORK/not-a-device" "$WORK/regular-file"; do
+    unset TSLIB_CONFFILE
+    export TSLIB_TSDEVICE="$device" OSG_RUN_FRAME_COUNT=60
+    start_handheld_viewer --
+    unset TSLIB_TSDEVICE OSG_RUN_FRAME_COUNT
+    export TSLIB_CONFFILE="$WORK/ts.conf"
+    wait_viewer
+    [ "$STATUS" -eq 0 ] || fail "default ts.conf, $device: status $STATUS"
+    grep -q "Using tslib touchscreen" "$WORK/out" && fail "default ts.conf, $device: the touchscreen was opened"
+    [ -n "$(own_stderr)" ] && fail "default ts.conf, $device: standard error: $(own_stderr | head -n 3)"
+    echo "ok: default ts.conf, $device: 60 frames, no touchscreen, nothing from tslib"
+done
+exec 6>&-
+
+# 1c. A touchscreen sending faster than it is read (a FIFO written in a tight loop): the
+#     frames go on, and SIGTERM ends the run at once.
+new_fifo
+export PROBE_EVENTS=1
+probe_on
+start_handheld_viewer --bind "$FIFO:input/event0" --
+probe_off
+wait_window
+wait_for_model "$WORK/ship.png"
+# A writer of 4 KiB blocks of whole packets, as fast as the FIFO takes them. (On a fast
+# machine the viewer reads faster than this; the bound per poll is shown by the unit test
+# Touch.APollReadsABoundedNumberOfSamples.)
+perl -e 'open my $f, ">", $ARGV[0] or die; binmode $f;
+    my $block = join "", map { pack("C5", 0x81, $_ >> 7, $_ & 127, 5, $_ & 127) } 1000 .. 1818;
+    while (1) { syswrite $f, $block; }' "$FIFO" &
+HELPER_PIDS+=($!)
+flooded=$(frames_drawn)
+wait_probe_lines '^probe: frame$' $((flooded + 100)) "100 frames while the touchscreen floods"
+asked=$(date +%s%N)
+kill -TERM "$VIEWER_PID"
+wait_viewer 3
+took=$(( ($(date +%s%N) - asked) / 1000000 ))
+[ "$STATUS" -eq 0 ] || fail "flooding touchscreen: status $STATUS after SIGTERM"
+expect_registers "flooding touchscreen: after SIGTERM" 0 0 $((0x23)) 0
+kill "${HELPER_PIDS[-1]}" 2>/dev/null || true
+echo "ok: flooding touchscreen: 100 frames drawn meanwhile, SIGTERM ended the run after $took ms"
+unset PROBE_EVENTS
+
 # 2. The default device opens, and a scripted drag arrives as md, mm and mu.
 new_fifo
 export PROBE_EVENTS=1

@@ -136,6 +136,27 @@ TEST_F(Touch, SampleSequences)
     }
 }
 
+// A touchscreen that sends faster than it is read: each poll takes a bounded number of
+// samples, still coalesced into one motion, and leaves the rest for the next.
+TEST_F(Touch, APollReadsABoundedNumberOfSamples)
+{
+    device.Write({P(0, 0)});
+    WIZ_PollTouch();
+    ASSERT_EQ(PushedText(), "down 0,0");
+    std::vector<Sample> held;
+    for (int x = 1; x <= 3 * touchSamplesPerPoll; ++x)
+        held.push_back(P(x, 0));
+    device.Write(held);
+    const int n = touchSamplesPerPoll;
+    for (int poll = 1; poll <= 3; ++poll) {
+        SCOPED_TRACE(testing::Message() << "poll " << poll);
+        WIZ_PollTouch();
+        EXPECT_EQ(PushedText(), "move " + std::to_string(poll * n) + ",0 (" + std::to_string(n) + ",0)");
+    }
+    WIZ_PollTouch();
+    EXPECT_EQ(PushedText(), "");
+}
+
 TEST(TouchWithButtons, HardwareOpenPollAndCloseDriveTheTouchscreen)
 {
     TouchDevice device;
@@ -213,6 +234,10 @@ TEST(TouchOpen, FailuresAreSilentAndLeaveNothingOpen)
         // tslib 1.22's own error printer crashes on these.
         {"an unknown keyword with an argument", nullptr, "foo bar"},
         {"a misspelt keyword", nullptr, "modul_raw touchkit"},
+        // The input module reads Linux input event devices only, and would say so at every read.
+        {"the input module on a FIFO", nullptr, "module_raw input"},
+        {"the input module on /dev/zero", "/dev/zero", "module_raw input"},
+        {"the input module on /dev/null", "/dev/null", "module_raw input"},
     };
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,0 +1,38 @@
+#include "app/wayland_messages.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include <dlfcn.h>
+
+using LogHandler = void (*)(const char*, va_list);
+using SetLogHandler = void (*)(LogHandler);
+
+static void DropMessage(const char*, va_list) {}
+
+// What the library does with a message when no handler is set.
+static void PrintMessage(const char* format, va_list arguments)
+{
+    vfprintf(stderr, format, arguments);
+}
+
+// The library SDL itself loads; it stays loaded, so that the handler set on it stays valid.
+static SetLogHandler ClientLogSetter()
+{
+    static void* library = dlopen("libwayland-client.so.0", RTLD_LAZY);
+    if (!library)
+        return nullptr;
+    return reinterpret_cast<SetLogHandler>(dlsym(library, "wl_log_set_handler_client"));
+}
+
+void QuietWaylandMessages()
+{
+    if (SetLogHandler set = ClientLogSetter())
+        set(DropMessage);
+}
+
+void RestoreWaylandMessages()
+{
+    if (SetLogHandler set = ClientLogSetter())
+        set(PrintMessage);
+}
