@@ -9,7 +9,7 @@
 #include <osg/Stats>
 #include <osgText/Text>
 
-static const float characterSize = 14, lineHeight = 17, margin = 4, panelWidth = 220;
+static const float characterSize = 14, lineHeight = 17, margin = 4;
 static const int lineCount = 8;
 
 static const char* const primitiveModes[] = {"GL_POINTS", "GL_LINES", "GL_LINE_STRIP", "GL_LINE_LOOP",
@@ -61,7 +61,7 @@ osg::ref_ptr<osg::Camera> MakeStatsPage(osg::GraphicsContext* window, int width,
         text->setDataVariance(osg::Object::DYNAMIC);
         lines->addDrawable(text);
     }
-    page->addChild(Panel(margin, bottom, margin + panelWidth, top));
+    page->addChild(Panel(margin, bottom, width - margin, top));
     page->addChild(lines);
     page->setNodeMask(0);
     return page;
