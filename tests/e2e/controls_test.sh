@@ -14,6 +14,10 @@
 
 mkdir -p "$WORK/cwd"
 "$MAKE_CONTROLS_MODEL" "$WORK/cwd" || fail "could not make the model"
+# Screenshots from an earlier run are in the folder already: 1 and 3 are taken.
+if [ "$PART" = overlays ]; then
+    for n in 1 3; do echo "an earlier screenshot $n" >"$WORK/cwd/wizview-$n.png"; done
+fi
 create_image
 start_xvfb
 export PROBE_EVENTS=1
@@ -244,7 +248,8 @@ overlays() {
         echo "ok: $stats: the frame rate in $first, then the page in $second, then none"
     done
 
-    # Two screenshots in the same folder: two files, each announced, the first left as it was.
+    # Two screenshots in the folder of the earlier ones: each under the first name not taken,
+    # announced, and nothing taken is changed.
     screenshots=()
     for n in 1 2; do
         tap screenshot
@@ -256,9 +261,12 @@ overlays() {
         screenshots+=("$file")
         [ $n = 1 ] && cp "$WORK/cwd/$file" "$WORK/first-screenshot.png"
     done
-    [ "${screenshots[0]}" != "${screenshots[1]}" ] || fail "both screenshots are ${screenshots[0]}"
+    [ "${screenshots[*]}" = "wizview-2.png wizview-4.png" ] || fail "the screenshots are ${screenshots[*]}, not wizview-2.png and wizview-4.png"
     cmp -s "$WORK/first-screenshot.png" "$WORK/cwd/${screenshots[0]}" || fail "the second screenshot changed ${screenshots[0]}"
-    echo "ok: screenshots: '${screenshots[0]}' and '${screenshots[1]}', 320x240 PNGs of the model; the first kept"
+    for n in 1 3; do
+        [ "$(cat "$WORK/cwd/wizview-$n.png")" = "an earlier screenshot $n" ] || fail "wizview-$n.png, taken before, was changed"
+    done
+    echo "ok: screenshots: with 1 and 3 taken, '${screenshots[0]}' and '${screenshots[1]}', 320x240 PNGs of the model; the others kept"
 }
 
 case $PART in
