@@ -12,10 +12,12 @@
 #include <pthread.h>
 
 #include <SDL.h>
+#include <osg/Notify>
 #include <osgDB/ReadFile>
 #include <osgUtil/Optimizer>
 
 #include "shell/quit_flag.h"
+#include "viewer/primitive_modes.h"
 
 namespace {
 
@@ -48,8 +50,11 @@ static std::thread StartReader(const std::shared_ptr<PendingModel>& pending, con
         osg::ref_ptr<osg::Node> node = osgDB::readNodeFile(file, held.get());
         // osgviewer's optimizations, with its OSG_OPTIMIZER; here a long one leaves the
         // window as responsive to a quit as a long read does.
-        if (node)
+        if (node) {
+            if (unsigned int dropped = DropUnknownPrimitives(*node))
+                OSG_WARN << file << ": " << dropped << " primitive sets of no GL primitive mode, left out" << std::endl;
             osgUtil::Optimizer().optimize(node.get());
+        }
         std::lock_guard<std::mutex> lock(pending->mutex);
         pending->node = node;
         pending->done = true;
