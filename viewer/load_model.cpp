@@ -1,6 +1,7 @@
 #include "viewer/load_model.h"
 
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <csignal>
 #include <initializer_list>
@@ -12,7 +13,6 @@
 #include <pthread.h>
 
 #include <SDL.h>
-#include <osg/Notify>
 #include <osgDB/ReadFile>
 #include <osgUtil/Optimizer>
 
@@ -52,7 +52,7 @@ static std::thread StartReader(const std::shared_ptr<PendingModel>& pending, con
         // window as responsive to a quit as a long read does.
         if (node) {
             if (unsigned int dropped = DropUnknownPrimitives(*node))
-                OSG_WARN << file << ": " << dropped << " primitive sets of no GL primitive mode, left out" << std::endl;
+                fprintf(stderr, "%s: %u primitive sets of no GL primitive mode, left out\n", file.c_str(), dropped);
             osgUtil::Optimizer().optimize(node.get());
         }
         std::lock_guard<std::mutex> lock(pending->mutex);

@@ -2,6 +2,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <osg/Geode>
+#include <osg/ShapeDrawable>
 #include <osgGA/GUIEventAdapter>
 #include <osgGA/TrackballManipulator>
 #include <osgViewer/Viewer>
@@ -17,7 +19,7 @@ const double fovyDegrees = 30;  // not the moves' fallback of 45: a pan must rea
 
 // A camera moves handler on a trackball, seen from a view with a perspective of its own.
 // The trackball starts off its axes, so that a move about the world's axes in place of the
-// camera's shows; the distance is well inside any bound relative to a model of size 1.
+// camera's shows; the distance is well inside any bound relative to its model of radius 1.
 struct CameraMovesTest : ::testing::Test {
     osg::ref_ptr<osgViewer::Viewer> view = new osgViewer::Viewer;
     osg::ref_ptr<osgGA::TrackballManipulator> trackball = new osgGA::TrackballManipulator;
@@ -28,6 +30,9 @@ struct CameraMovesTest : ::testing::Test {
 
     void SetUp() override
     {
+        osg::ref_ptr<osg::Geode> model = new osg::Geode;
+        model->addDrawable(new osg::ShapeDrawable(new osg::Sphere(centre, 1)));
+        trackball->setNode(model);
         view->getCamera()->setProjectionMatrixAsPerspective(fovyDegrees, 4.0 / 3.0, 0.1, 100);
         trackball->setCenter(centre);
         trackball->setDistance(distance);
