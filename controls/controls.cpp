@@ -5,6 +5,7 @@
 
 #include "controls/camera_moves.h"
 #include "controls/help_overlay.h"
+#include "controls/letter_case.h"
 #include "controls/scene_toggles.h"
 #include "controls/screenshots.h"
 #include "controls/stats_overlay.h"
@@ -17,11 +18,12 @@ void AddControls(osgViewer::Viewer& viewer, osgGA::TrackballManipulator* trackba
     // text made from here on, the overlays' included, draws with the fixed pipeline.
     osg::DisplaySettings::instance()->setTextShaderTechnique("NO_TEXT_SHADER");
 #endif
+    viewer.addEventHandler(new LetterCase);  // first: the others see letters in lower case
     if (osg::Node* model = viewer.getSceneData())
         AimHomeAtHugeModel(*trackball, *model);
     viewer.addEventHandler(new CameraMoves(trackball));
     viewer.addEventHandler(new SceneToggles(viewer.getCamera()->getOrCreateStateSet()));
-    viewer.addEventHandler(new StatsOverlay(width, height));
+    viewer.addEventHandler(new StatsOverlay(viewer, window, width, height));
     viewer.addEventHandler(new HelpOverlay(viewer, window, width, height));
     viewer.addEventHandler(MakeScreenshotHandler());
 }

@@ -1,30 +1,53 @@
 #include "controls/stats_overlay.h"
 
+#include "controls/stats_page.h"
+
 // The stats handler's own cycle runs through more pages; it is driven by a key no keyboard
-// or button gives, as many steps as the next page of ours needs.
+// or button gives.
 static const int cycleKey = -2;
 
-StatsOverlay::StatsOverlay(int width, int height)
+// The page's figures change four times a second, often enough to read and cheap to draw.
+static const double pageInterval = 0.25;
+
+StatsOverlay::StatsOverlay(osgViewer::Viewer& viewer, osg::GraphicsContext* window, int width, int height)
+    : viewer_(viewer), page_(MakeStatsPage(window, width, height))
 {
     setKeyEventTogglesOnScreenStats(cycleKey);
     setKeyEventPrintsOutStats(-1);  // standard output is wizview's own
     // The handler lays its text out in a page of _statsWidth x _statsHeight units, 1280 x
     // 1024 by default, scaled to the window: at 320x240 that is text 5 pixels high. A page
-    // of twice the window's size keeps the text readable (10 pixels), showing less of it.
+    // of twice the window's size makes the frame rate line 10 pixels high.
     _statsWidth = 2.0f * width;
     _statsHeight = 2.0f * height;
     setWindowSize(width, height);
+    viewer.addSlave(page_.get(), false);
 }
 
 bool StatsOverlay::handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions)
 {
-    if (event.getEventType() != osgGA::GUIEventAdapter::KEYDOWN || (event.getKey() != 'f' && event.getKey() != 's'))
+    using GEA = osgGA::GUIEventAdapter;
+    if (event.getEventType() == GEA::FRAME && pageShown_ && event.getTime() - pageWritten_ >= pageInterval) {
+        UpdateStatsPage(page_.get(), viewer_, viewer_.getCamera());
+        pageWritten_ = event.getTime();
+    }
+    if (event.getEventType() != GEA::KEYDOWN || (event.getKey() != 'f' && event.getKey() != 's'))
         return osgViewer::StatsHandler::handle(event, actions);
-    // Off to the frame rate: one step; to the scene's statistics: two; back to off: two.
-    const int steps = _statsType == NO_STATS ? 1 : 2;
-    osg::ref_ptr<osgGA::GUIEventAdapter> step = new osgGA::GUIEventAdapter(event);
+
+    osg::ref_ptr<GEA> step = new GEA(event);
     step->setKey(cycleKey);
-    for (int i = 0; i < steps; ++i)
+    if (pageShown_) {
+        pageShown_ = false;
+        ShowStatsPage(page_.get(), viewer_, viewer_.getCamera(), false);
+    } else if (_statsType == NO_STATS) {
+        osgViewer::StatsHandler::handle(*step, actions);  // to the frame rate
+    } else {
+        // From the frame rate to our page: the handler's next step from its last page is off.
+        _statsType = LAST - 1;
         osgViewer::StatsHandler::handle(*step, actions);
+        ShowStatsPage(page_.get(), viewer_, viewer_.getCamera(), true);
+        UpdateStatsPage(page_.get(), viewer_, viewer_.getCamera());
+        pageWritten_ = event.getTime();
+        pageShown_ = true;
+    }
     return true;
 }

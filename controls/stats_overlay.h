@@ -1,12 +1,21 @@
-// The scene graph's statistics on the screen, cycled by F (and S, as in osgviewer): off,
-// the frame rate, the frame rate with the scene's statistics, off. Laid out for the
-// window's own size, so that the text is readable at 320x240.
+// The statistics on the screen, cycled by F (and S, as in osgviewer): off, the frame rate,
+// a page of the frame's times and the scene's counts, off. Both fit a 320x240 screen, in
+// text at least 10 pixels high: the scene graph's own frame rate line, laid out for the
+// window's size, and a page of ours (the scene graph's own pages are laid out for a desktop).
 #pragma once
 
+#include <osgViewer/Viewer>
 #include <osgViewer/ViewerEventHandlers>
 
 class StatsOverlay : public osgViewer::StatsHandler {
 public:
-    StatsOverlay(int width, int height);
+    // Adds the page's camera to the viewer, drawing into its graphics window; hidden.
+    StatsOverlay(osgViewer::Viewer& viewer, osg::GraphicsContext* window, int width, int height);
     bool handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions) override;
+
+private:
+    osgViewer::Viewer& viewer_;
+    osg::ref_ptr<osg::Camera> page_;
+    bool pageShown_ = false;
+    double pageWritten_ = -1;
 };

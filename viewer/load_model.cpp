@@ -1,6 +1,7 @@
 #include "viewer/load_model.h"
 
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <csignal>
 #include <initializer_list>
@@ -18,6 +19,7 @@
 #include "hw/wiz.h"
 #include "shell/quit_flag.h"
 #include "viewer/run_viewer.h"
+#include "viewer/primitive_modes.h"
 
 namespace {
 
@@ -69,8 +71,11 @@ static std::thread StartReader(const std::shared_ptr<PendingModel>& pending, con
             node = osgDB::readNodeFile(file, held.get());
             // osgviewer's optimizations, with its OSG_OPTIMIZER; here a long one leaves the
             // window as responsive to a quit as a long read does.
-            if (node)
+            if (node) {
+                if (unsigned int dropped = DropUnknownPrimitives(*node))
+                    fprintf(stderr, "%s: %u primitive sets of no GL primitive mode, left out\n", file.c_str(), dropped);
                 osgUtil::Optimizer().optimize(node.get());
+            }
         } catch (...) {
             node = nullptr;
         }

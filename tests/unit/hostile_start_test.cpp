@@ -87,11 +87,16 @@ TEST(QuitSignals, RequestAQuitKeepWhatWasIgnoredAndIgnoreSigpipe)
         SCOPED_TRACE(strsignal(signal));
         EXPECT_EQ(InChild([&] {
                       InstallQuitSignals();
-                      raise(signal);
-                      return quitSignal == 1 ? 0 : 1;
+                      for (int time = 0; time < 2; ++time) {
+                          quitSignal = 0;
+                          raise(signal);
+                          if (quitSignal != 1)
+                              return 1;
+                      }
+                      return 0;
                   }),
                   0)
-            << "the signal sets the flag and the process lives on";
+            << "the signal sets the flag and the process lives on, the second time as the first";
         EXPECT_EQ(InChild([&] {
                       std::signal(signal, SIG_IGN);
                       InstallQuitSignals();

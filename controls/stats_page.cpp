@@ -1,0 +1,141 @@
+#include "controls/stats_page.h"
+
+#include <cstdio>
+#include <string>
+
+#include <osg/BlendFunc>
+#include <osg/Geode>
+#include <osg/Geometry>
+#include <osg/Stats>
+#include <osgText/Text>
+
+static const float characterSize = 14, lineHeight = 17, margin = 4;
+static const int lineCount = 8;
+
+static const char* const primitiveModes[] = {"GL_POINTS", "GL_LINES", "GL_LINE_STRIP", "GL_LINE_LOOP",
+                                             "GL_TRIANGLES", "GL_TRIANGLE_STRIP", "GL_TRIANGLE_FAN",
+                                             "GL_QUADS", "GL_QUAD_STRIP", "GL_POLYGON"};
+
+static osg::ref_ptr<osg::Geode> Panel(float left, float bottom, float right, float top)
+{
+    osg::ref_ptr<osg::Vec3Array> corners = new osg::Vec3Array;
+    corners->push_back(osg::Vec3(left, bottom, 0));
+    corners->push_back(osg::Vec3(right, bottom, 0));
+    corners->push_back(osg::Vec3(left, top, 0));
+    corners->push_back(osg::Vec3(right, top, 0));
+    osg::ref_ptr<osg::Vec4Array> colour = new osg::Vec4Array;
+    colour->push_back(osg::Vec4(0, 0, 0, 0.7f));
+    osg::ref_ptr<osg::Geometry> quad = new osg::Geometry;
+    quad->setVertexArray(corners);
+    quad->setColorArray(colour, osg::Array::BIND_OVERALL);
+    quad->addPrimitiveSet(new osg::DrawArrays(GL_TRIANGLE_STRIP, 0, 4));
+    osg::ref_ptr<osg::Geode> panel = new osg::Geode;
+    panel->addDrawable(quad);
+    osg::StateSet* state = panel->getOrCreateStateSet();
+    state->setAttributeAndModes(new osg::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
+    state->setRenderBinDetails(-1, "RenderBin");  // under the text
+    return panel;
+}
+
+osg::ref_ptr<osg::Camera> MakeStatsPage(osg::GraphicsContext* window, int width, int height)
+{
+    osg::ref_ptr<osg::Camera> page = new osg::Camera;
+    page->setGraphicsContext(window);
+    page->setViewport(0, 0, width, height);
+    page->setProjectionMatrixAsOrtho2D(0, width, 0, height);
+    page->setReferenceFrame(osg::Transform::ABSOLUTE_RF);
+    page->setViewMatrix(osg::Matrix::identity());
+    page->setClearMask(0);
+    page->setRenderOrder(osg::Camera::POST_RENDER);
+    page->setAllowEventFocus(false);
+    page->getOrCreateStateSet()->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
+    page->getOrCreateStateSet()->setMode(GL_DEPTH_TEST, osg::StateAttribute::OFF);
+
+    const float top = height - margin, bottom = top - lineCount * lineHeight - 2 * margin;
+    osg::ref_ptr<osg::Geode> lines = new osg::Geode;
+    for (int i = 0; i < lineCount; ++i) {
+        osg::ref_ptr<osgText::Text> text = new osgText::Text;
+        text->setCharacterSize(characterSize);
+        text->setPosition(osg::Vec3(2 * margin, top - margin - (i + 1) * lineHeight + 4, 0));
+        text->setColor(osg::Vec4(1, 1, 0.6f, 1));
+        text->setDataVariance(osg::Object::DYNAMIC);
+        lines->addDrawable(text);
+    }
+    page->addChild(Panel(margin, bottom, width - margin, top));
+    page->addChild(lines);
+    page->setNodeMask(0);
+    return page;
+}
+
+void ShowStatsPage(osg::Camera* page, osgViewer::ViewerBase& viewer, osg::Camera* sceneCamera, bool shown)
+{
+    if (osg::Stats* stats = viewer.getViewerStats()) {
+        for (const char* kind : {"frame_rate", "event", "update"})
+            stats->collectStats(kind, shown);
+    }
+    if (osg::Stats* stats = sceneCamera->getStats()) {
+        for (const char* kind : {"rendering", "gpu", "scene"})
+            stats->collectStats(kind, shown);
+    }
+    page->setNodeMask(shown ? ~0u : 0);
+}
+
+// The attribute averaged over the last frames that have it; false where none has.
+static bool Recent(const osg::Stats* stats, const char* name, double& value)
+{
+    if (!stats)
+        return false;
+    const unsigned int latest = stats->getLatestFrameNumber();
+    const unsigned int first = latest > 10 ? latest - 10 : 0;
+    return stats->getAveragedAttribute(first, latest, name, value);
+}
+
+static std::string Milliseconds(const osg::Stats* stats, const char* name)
+{
+    double seconds;
+    if (!Recent(stats, name, seconds))
+        return "-";
+    char text[32];
+    snprintf(text, sizeof text, "%.2f", seconds * 1000);
+    return text;
+}
+
+static std::string Count(const osg::Stats* stats, const char* name)
+{
+    double count;
+    if (!Recent(stats, name, count))
+        return "-";
+    return std::to_string(static_cast<long long>(count + 0.5));
+}
+
+void UpdateStatsPage(osg::Camera* page, const osgViewer::ViewerBase& viewer, const osg::Camera* sceneCamera)
+{
+    const osg::Stats* frames = viewer.getViewerStats();
+    const osg::Stats* scene = sceneCamera->getStats();
+    double rate = 0, primitives = 0, count;
+    bool anyPrimitives = false;
+    for (const char* mode : primitiveModes) {
+        if (Recent(scene, (std::string("Visible number of ") + mode).c_str(), count)) {
+            primitives += count;
+            anyPrimitives = true;
+        }
+    }
+    char rateText[32] = "-";
+    if (Recent(frames, "Frame rate", rate))
+        snprintf(rateText, sizeof rateText, "%.1f", rate);
+    const std::string lines[lineCount] = {
+        std::string("Frame rate  ") + rateText + " /s",
+        "Frame time  " + Milliseconds(frames, "Frame duration") + " ms",
+        "  event " + Milliseconds(frames, "Event traversal time taken") + "  update " +
+            Milliseconds(frames, "Update traversal time taken"),
+        "  cull " + Milliseconds(scene, "Cull traversal time taken") + "  draw " +
+            Milliseconds(scene, "Draw traversal time taken"),
+        "  GPU " + Milliseconds(scene, "GPU draw time taken"),
+        "Drawables   " + Count(scene, "Visible number of drawables"),
+        "Vertices    " + Count(scene, "Visible vertex count"),
+        "Primitives  " + (anyPrimitives ? std::to_string(static_cast<long long>(primitives + 0.5)) : std::string("-")),
+    };
+    osg::Geode* text = page->getChild(1)->asGeode();
+    for (int i = 0; i < lineCount; ++i)
+        static_cast<osgText::Text*>(text->getDrawable(i))->setText(lines[i]);
+}

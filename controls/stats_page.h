@@ -1,0 +1,16 @@
+// The statistics page laid out for a 320x240 screen: the frame rate, the frame time and its
+// parts (event, update, cull, draw, GPU), and what the last frames drew of the scene
+// (drawables, vertices, primitives), in text 14 pixels high over a dark panel.
+#pragma once
+
+#include <osg/Camera>
+#include <osgViewer/ViewerBase>
+
+// The page's camera, drawing into WINDOW over the scene; hidden until shown.
+osg::ref_ptr<osg::Camera> MakeStatsPage(osg::GraphicsContext* window, int width, int height);
+
+// Shows or hides the page, and has the viewer gather what it shows only while shown.
+void ShowStatsPage(osg::Camera* page, osgViewer::ViewerBase& viewer, osg::Camera* sceneCamera, bool shown);
+
+// Writes the last frames' figures into the page.
+void UpdateStatsPage(osg::Camera* page, const osgViewer::ViewerBase& viewer, const osg::Camera* sceneCamera);

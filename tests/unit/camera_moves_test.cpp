@@ -1,0 +1,183 @@
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <osg/Geode>
+#include <osg/ShapeDrawable>
+#include <osgGA/GUIEventAdapter>
+#include <osgGA/TrackballManipulator>
+#include <osgViewer/Viewer>
+
+#include "controls/camera_moves.h"
+
+namespace {
+
+using GEA = osgGA::GUIEventAdapter;
+
+const double pi = 3.14159265358979323846;
+const double fovyDegrees = 30;  // not the moves' fallback of 45: a pan must read the view's own
+
+// A camera moves handler on a trackball, seen from a view with a perspective of its own.
+// The trackball starts off its axes, so that a move about the world's axes in place of the
+// camera's shows; the distance is well inside any bound relative to its model of radius 1.
+struct CameraMovesTest : ::testing::Test {
+    osg::ref_ptr<osgViewer::Viewer> view = new osgViewer::Viewer;
+    osg::ref_ptr<osgGA::TrackballManipulator> trackball = new osgGA::TrackballManipulator;
+    osg::ref_ptr<CameraMoves> moves = new CameraMoves(trackball.get());
+    const osg::Vec3d centre{1, 2, 3};
+    const double distance = 5;
+    const osg::Quat rotation{osg::Quat(0.4, osg::Vec3d(1, 0, 0)) * osg::Quat(0.7, osg::Vec3d(0, 0, 1))};
+
+    void SetUp() override
+    {
+        osg::ref_ptr<osg::Geode> model = new osg::Geode;
+        model->addDrawable(new osg::ShapeDrawable(new osg::Sphere(centre, 1)));
+        trackball->setNode(model);
+        view->getCamera()->setProjectionMatrixAsPerspective(fovyDegrees, 4.0 / 3.0, 0.1, 100);
+        trackball->setCenter(centre);
+        trackball->setDistance(distance);
+        trackball->setRotation(rotation);
+    }
+    bool Send(GEA::EventType type, int key, double time = 0)
+    {
+        osg::ref_ptr<GEA> event = new GEA;
+        event->setEventType(type);
+        event->setKey(key);
+        event->setTime(time);
+        return moves->handle(*event, *view);
+    }
+    void Frame(double time) { Send(GEA::FRAME, 0, time); }
+    // Holds KEY over frames at TIMES (seconds), releasing it after the last.
+    void Hold(int key, const std::vector<double>& times)
+    {
+        EXPECT_TRUE(Send(GEA::KEYDOWN, key));
+        for (double time : times)
+            Frame(time);
+        EXPECT_TRUE(Send(GEA::KEYUP, key));
+    }
+    // A vector of the trackball's camera frame, in the starting camera's frame.
+    osg::Vec3d InStartFrame(const osg::Vec3d& cameraVector) const
+    {
+        return rotation.inverse() * (trackball->getRotation() * cameraVector);
+    }
+};
+
+void ExpectNear(const osg::Vec3d& actual, const osg::Vec3d& expected, const char* what)
+{
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(actual[i], expected[i], 1e-6) << what << ", component " << i;
+}
+
+// The camera orbits 90 degrees a second about its own axes, the way of its key: after half
+// a second (five frames), the eye is 45 degrees round to that side of the centre, looking
+// at it, at the same distance.
+struct Orbit {
+    int key;
+    osg::Vec3d eyeDirection;  // from the centre, in the starting camera's frame
+    osg::Vec3d up;
+};
+
+TEST_F(CameraMovesTest, OrbitsEveryKeyAtNinetyDegreesASecond)
+{
+    const double s = std::sin(pi / 4), c = std::cos(pi / 4);
+    const Orbit orbits[] = {
+        {'4', {-s, 0, c}, {0, 1, 0}},   // left
+        {'6', {s, 0, c}, {0, 1, 0}},    // right
+        {'8', {0, s, c}, {0, c, -s}},   // up
+        {'2', {0, -s, c}, {0, c, s}},   // down
+    };
+    for (const Orbit& orbit : orbits) {
+        SCOPED_TRACE(std::string("key ") + char(orbit.key));
+        SetUp();
+        Frame(10.0);
+        Hold(orbit.key, {10.1, 10.2, 10.3, 10.4, 10.5});
+        Frame(10.6);  // released: no further
+        ExpectNear(InStartFrame({0, 0, 1}), orbit.eyeDirection, "eye");
+        ExpectNear(InStartFrame({0, 1, 0}), orbit.up, "up");
+        ExpectNear(trackball->getCenter(), centre, "centre");
+        EXPECT_NEAR(trackball->getDistance(), distance, 1e-9);
+    }
+}
+
+// A pan moves the centre the way of its key, half the view's height (at the centre's
+// distance, in the view's own field of view) a second, in the camera's own plane.
+TEST_F(CameraMovesTest, PansEveryKeyAtHalfTheViewASecond)
+{
+    const double step = 0.5 * 2 * distance * std::tan(fovyDegrees * pi / 360) * 0.5;
+    const struct {
+        int key;
+        osg::Vec3d direction;
+    } pans[] = {{GEA::KEY_Left, {-1, 0, 0}}, {GEA::KEY_Right, {1, 0, 0}}, {GEA::KEY_Up, {0, 1, 0}},
+                {GEA::KEY_Down, {0, -1, 0}}};
+    for (const auto& pan : pans) {
+        SCOPED_TRACE("key " + std::to_string(pan.key));
+        SetUp();
+        Frame(3.0);
+        Hold(pan.key, {3.1, 3.2, 3.3, 3.4, 3.5});
+        Frame(3.6);
+        ExpectNear(rotation.inverse() * (trackball->getCenter() - centre), pan.direction * step, "centre's move");
+        ExpectNear(InStartFrame({0, 0, 1}), {0, 0, 1}, "eye direction");
+        EXPECT_NEAR(trackball->getDistance(), distance, 1e-9);
+    }
+}
+
+// A held zoom halves or doubles the distance a second; Page Up and Down step by 1.25.
+TEST_F(CameraMovesTest, ZoomsHeldAndByStep)
+{
+    const struct {
+        int key;
+        bool held;
+        double factor;
+    } zooms[] = {{'+', true, 1 / std::sqrt(2.0)}, {'-', true, std::sqrt(2.0)},
+                 {GEA::KEY_Page_Up, false, 1 / 1.25}, {GEA::KEY_Page_Down, false, 1.25}};
+    for (const auto& zoom : zooms) {
+        SCOPED_TRACE("key " + std::to_string(zoom.key));
+        SetUp();
+        Frame(1.0);
+        if (zoom.held) {
+            Hold(zoom.key, {1.1, 1.2, 1.3, 1.4, 1.5});
+        } else {
+            EXPECT_TRUE(Send(GEA::KEYDOWN, zoom.key));
+            Frame(1.1);
+            Frame(1.5);  // a step is a press's, not a frame's
+            Send(GEA::KEYUP, zoom.key);
+        }
+        Frame(1.7);
+        EXPECT_NEAR(trackball->getDistance(), distance * zoom.factor, 1e-9);
+        ExpectNear(trackball->getCenter(), centre, "centre");
+        ExpectNear(InStartFrame({0, 0, 1}), {0, 0, 1}, "eye direction");
+    }
+}
+
+// A long frame (a model loading, a busy machine) moves as far as a fifth of a second; the
+// first frame seen moves nothing, as there is no frame before it to time it from.
+TEST_F(CameraMovesTest, LongFrameMovesAFifthOfASecond)
+{
+    EXPECT_TRUE(Send(GEA::KEYDOWN, '+'));
+    Frame(50.0);
+    EXPECT_NEAR(trackball->getDistance(), distance, 1e-9) << "the first frame moved";
+    Frame(53.0);
+    EXPECT_NEAR(trackball->getDistance(), distance * std::pow(2.0, -0.2), 1e-9);
+    Frame(53.1);
+    EXPECT_NEAR(trackball->getDistance(), distance * std::pow(2.0, -0.3), 1e-9) << "the frame after";
+}
+
+// Held together, an orbit to the left and one upwards each go their way; opposite keys
+// held together cancel.
+TEST_F(CameraMovesTest, HeldKeysCombine)
+{
+    Frame(0);
+    Send(GEA::KEYDOWN, '4');
+    Send(GEA::KEYDOWN, '8');
+    Frame(0.1);
+    const osg::Vec3d eye = InStartFrame({0, 0, 1});
+    EXPECT_LT(eye.x(), -0.1);
+    EXPECT_GT(eye.y(), 0.1);
+    Send(GEA::KEYUP, '8');
+    Send(GEA::KEYDOWN, '6');
+    const osg::Quat before = trackball->getRotation();
+    Frame(0.2);
+    ExpectNear(trackball->getRotation().asVec3(), before.asVec3(), "left and right together");
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <osg/Geode>
+#include <osg/Geometry>
+#include <osg/Group>
+
+#include "viewer/primitive_modes.h"
+
+namespace {
+
+// A model as the Inventor reader leaves one: a geometry under a group and a geode whose
+// primitive sets mix the GL's modes (the first, the last) with modes of no primitive (the
+// first past the last, and a value as uninitialised memory gives).
+TEST(DropUnknownPrimitives, LeavesOutOnlyModesOfNoPrimitive)
+{
+    osg::ref_ptr<osg::Geometry> geometry = new osg::Geometry;
+    for (GLenum mode : {GLenum(GL_POINTS), GLenum(0x7F3A9C10), GLenum(GL_TRIANGLES), GLenum(0x000F), GLenum(0x000E)})
+        geometry->addPrimitiveSet(new osg::DrawArrays(mode, 0, 3));
+    osg::ref_ptr<osg::Geode> geode = new osg::Geode;
+    geode->addDrawable(geometry);
+    osg::ref_ptr<osg::Group> model = new osg::Group;
+    model->addChild(geode);
+
+    EXPECT_EQ(DropUnknownPrimitives(*model), 2u);
+    std::vector<GLenum> left;
+    for (unsigned int i = 0; i < geometry->getNumPrimitiveSets(); ++i)
+        left.push_back(geometry->getPrimitiveSet(i)->getMode());
+    EXPECT_EQ(left, (std::vector<GLenum>{GL_POINTS, GL_TRIANGLES, 0x000E}));
+    EXPECT_EQ(DropUnknownPrimitives(*model), 0u) << "nothing left to drop";
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#include "viewer/primitive_modes.h"
+
+#include <osg/Geometry>
+#include <osg/NodeVisitor>
+
+namespace {
+
+// GL_POINTS up to GL_PATCHES: the primitives of every GL the scene graph draws with.
+const GLenum lastPrimitiveMode = 0x000E;
+
+struct UnknownPrimitives : osg::NodeVisitor {
+    UnknownPrimitives() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
+    void apply(osg::Drawable& drawable) override
+    {
+        osg::Geometry* geometry = drawable.asGeometry();
+        if (!geometry)
+            return;
+        for (unsigned int i = geometry->getNumPrimitiveSets(); i-- > 0;) {
+            if (geometry->getPrimitiveSet(i)->getMode() > lastPrimitiveMode) {
+                geometry->removePrimitiveSet(i);
+                ++dropped;
+            }
+        }
+    }
+    unsigned int dropped = 0;
+};
+
+}  // namespace
+
+unsigned int DropUnknownPrimitives(osg::Node& node)
+{
+    UnknownPrimitives visitor;
+    node.accept(visitor);
+    return visitor.dropped;
+}
