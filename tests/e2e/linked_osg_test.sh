@@ -2,7 +2,8 @@
 # The OpenGL ES 1 build links the scene graph it was configured with (OSG_LIBRARY_DIR,
 # OSG_INCLUDE_DIR) and no other: that one is built for OpenGL ES 1, the viewer finds its
 # libraries there by its run path, links OpenGL ES 1 and no desktop GL, and while it runs
-# every library and plugin of the scene graph in its memory comes from that folder.
+# every library and plugin of the scene graph in its memory comes from that folder. An armel
+# build runs under qemu-user, whose memory map shows the emulated program's files.
 . "$(dirname "$0")/lib.sh"
 : "${OSG_LIBRARY_DIR:?}" "${OSG_INCLUDE_DIR:?}" "${WIZVIEW_BINARY:?}"
 
@@ -14,7 +15,8 @@ grep -qx 'libGLESv1_CM.so.1' <<<"$needed" || fail "does not link OpenGL ES 1: $n
 grep -qE '^lib(GL|OpenGL|GLX)\.so' <<<"$needed" && fail "links desktop GL: $needed"
 # scene_graph_files LIST: the scene graph's libraries and plugins in a list of paths.
 scene_graph_files() { grep -E '/(libosg[A-Za-z]*|libOpenThreads)\.so|/osgPlugins-' "$1" | sort -u || true; }
-ldd "$WIZVIEW_BINARY" | sed -n 's/.* => \(.*\) (.*/\1/p' > "$WORK/linked"
+# LIST_LIBRARIES: ldd, or for an armel build the armel loader's listing under the emulator.
+${LIST_LIBRARIES:-ldd} "$WIZVIEW_BINARY" | sed -n 's/.* => \(.*\) (.*/\1/p' > "$WORK/linked"
 [ -n "$(scene_graph_files "$WORK/linked")" ] || fail "ldd lists no scene graph library"
 others=$(scene_graph_files "$WORK/linked" | grep -v "^$OSG_LIBRARY_DIR/" || true)
 [ -z "$others" ] || fail "links scene graph libraries from elsewhere: $others"
