@@ -1,22 +1,13 @@
 #!/usr/bin/env bash
-# No GL error of wizview's, in the context this build draws with (GL_CONTEXT names it:
-# OpenGL ES 1.1 or desktop GL): none is left after start-up (the first swap, before the
-# scene graph draws anything), none after the frames drawn with every overlay of the controls
-# on (statistics at their fullest, and the help), and every error the GL reports in the
-# whole run (Mesa's MESA_DEBUG lines) is one of the scene graph's own, listed below.
+# No GL error in the context this build draws with (GL_CONTEXT names it: OpenGL ES 1.1 or
+# desktop GL), neither wizview's nor the scene graph's: none is left after start-up (the
+# first swap, before the scene graph draws anything), none after the frames drawn with every
+# overlay of the controls on (statistics at their fullest, and the help), the GL reports
+# none in the whole run (Mesa's MESA_DEBUG lines) but the one the probe provokes, and the
+# scene graph prints no warning.
 . "$(dirname "$0")/../handheld/lib.sh"
 : "${PROBE:?}" "${GL_CONTEXT:?GL_CONTEXT must be 'OpenGL ES-CM 1.1' or 'Compatibility Profile'}"
 
-# The scene graph's own errors in its OpenGL ES 1 build, each in every run that draws a
-# texture (its text's glyphs are textures): osg::GLExtensions' constructor asks for
-# GL_MAX_3D_TEXTURE_SIZE, and osg::Texture::applyTexParameters sets GL_TEXTURE_LOD_BIAS, a
-# texture parameter OpenGL ES 1 does not have. Desktop GL reports none.
-known=()
-case $GL_CONTEXT in
-    "OpenGL ES-CM 1.1")
-        known=("GL_INVALID_ENUM in glGetIntegerv(pname=GL_MAX_3D_TEXTURE_SIZE)"
-               "GL_INVALID_ENUM in glTexParameter(pname=GL_TEXTURE_LOD_BIAS)") ;;
-esac
 provoked="GL_INVALID_ENUM in glEnable(GL_TRUE)"  # the probe's own at the first swap: glEnable(1)
 
 start_xvfb
@@ -47,8 +38,8 @@ grep -qx 'probe: provoked GL error 0x0500' "$WORK/err" || fail "the probe's prov
 grep -qxF "Mesa: User error: $provoked" "$WORK/err" || fail "the GL reported no errors (is MESA_DEBUG honoured?)"
 left=$(grep '^probe: GL error' "$WORK/err" || true)
 [ -z "$left" ] || fail "GL errors left for the frame loop to see: $left"
-unknown=$(sed -n 's/^Mesa: User error: //p' "$WORK/err" | grep -vxF "$provoked" |
-          { if [ ${#known[@]} -gt 0 ]; then grep -vxF "$(printf '%s\n' "${known[@]}")"; else cat; fi; } || true)
-[ -z "$unknown" ] || fail "GL errors not known as the scene graph's own: $(sort -u <<<"$unknown")"
-theirs=$(sed -n 's/^Mesa: User error: //p' "$WORK/err" | grep -vxF "$provoked" | sort | uniq -c | sed 's/^ *//' | paste -sd';' || true)
-echo "ok: $version: no GL error after start-up, nor after $(frames_drawn) frames with the statistics and the help; the GL reported only the scene graph's own: ${theirs:-none}"
+errors=$(sed -n 's/^Mesa: User error: //p' "$WORK/err" | grep -vxF "$provoked" | sort | uniq -c | sed 's/^ *//' || true)
+[ -z "$errors" ] || fail "the GL reported errors: $(paste -sd';' <<<"$errors")"
+notices=$(grep -v '^probe: \|^Mesa: ' "$WORK/err" || true)
+[ -z "$notices" ] || fail "the scene graph printed: $(head -n 5 <<<"$notices")"
+echo "ok: $version: no GL error after start-up, nor after $(frames_drawn) frames with the statistics and the help, none reported by the GL in the whole run, no warning"

@@ -43,18 +43,6 @@ start_xvfb() {
     export SDL_VIDEODRIVER=x11
 }
 
-# The scene graph's own notices in every run of its OpenGL ES 1 build that draws: its viewer
-# finds no windowing system to hand its settings to (wizview draws into SDL's window, and
-# that build has none), and its first check for GL errors finds the one its own query of
-# GL_MAX_3D_TEXTURE_SIZE left (see e2e/gl_errors_test.sh).
-OSG_ES1_NOTICES="Warning: GraphicsContext::WindowingSystemInterfaces::getWindowingSystemInterface() failed, no interfaces available.
-Warning: detected OpenGL error 'invalid enumerant' at Before Renderer::compile"
-
-# own_stderr: the viewer's standard error but for those notices.
-own_stderr() {
-    grep -vxF "$OSG_ES1_NOTICES" "$WORK/err" || true
-}
-
 # start_viewer [ARG...]: runs the viewer from an empty folder of its own.
 start_viewer() {
     mkdir -p "$WORK/cwd"

@@ -32,7 +32,7 @@ for c in "TSLIB_TSDEVICE=/nonexistent/touchscreen" "TSLIB_TSDEVICE=" "TSLIB_CONF
     [ "$STATUS" -eq 0 ] || fail "$c: status $STATUS"
     grep -q "Using tslib touchscreen" "$WORK/out" && fail "$c: the touchscreen was opened"
     grep -q "^md " "$WORK/out" && fail "$c: a touch was read"
-    [ -n "$(own_stderr)" ] && fail "$c: standard error: $(own_stderr | head -n 3)"
+    [ -s "$WORK/err" ] && fail "$c: standard error: $(head -n 3 "$WORK/err")"
     echo "ok: $c: no touchscreen, nothing from tslib, the run goes on"
 done
 
