@@ -90,7 +90,11 @@ int main(int argc, char** argv)
     SDL_GL_SetSwapInterval(1);
     SetupProjection(320, 240);
 
-    RunViewer(argc, argv);
+#ifdef WIZVIEW_SOURCE_DATA_DIR
+    RunViewer(argc, argv, WIZVIEW_SOURCE_DATA_DIR);
+#else
+    RunViewer(argc, argv, nullptr);
+#endif
 
     Shutdown();
     return 0;

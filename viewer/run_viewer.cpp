@@ -37,14 +37,15 @@ const char* ModelName(int argc, char** argv)
 
 // The bundled model is found from any working directory: where it is installed beside the
 // binary, and in the source tree the build came from.
-static void AddBundledDataPaths()
+static void AddBundledDataPaths(const char* sourceDataDir)
 {
     osgDB::FilePathList& paths = osgDB::getDataFilePathList();
     if (char* binaryFolder = SDL_GetBasePath()) {
         paths.push_back(std::string(binaryFolder) + WIZVIEW_INSTALLED_DATA_FROM_BINARY);
         SDL_free(binaryFolder);
     }
-    paths.push_back(WIZVIEW_SOURCE_DATA_DIR);
+    if (sourceDataDir)
+        paths.push_back(sourceDataDir);
 }
 
 // Until the first frame, the window shows the colour the viewer's camera clears to
@@ -139,10 +140,10 @@ static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedd
     } while (!quit);
 }
 
-void RunViewer(int argc, char** argv)
+void RunViewer(int argc, char** argv, const char* sourceDataDir)
 {
     const int frameLimit = FrameLimit();
-    AddBundledDataPaths();
+    AddBundledDataPaths(sourceDataDir);
     ShowClearColour();
     int quit = 0;
     osg::ref_ptr<osg::Node> model =

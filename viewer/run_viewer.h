@@ -11,7 +11,9 @@ extern int keyDown[KEY_TABLE_SIZE];  // 1 while the key with that scancode is do
 extern int frameCount;               // frames finished since the last frame-rate line
 extern Uint32 lastReportTicks;       // SDL tick of the last frame-rate line
 
-void RunViewer(int argc, char** argv);
+// sourceDataDir: a folder of the source tree to look for the bundled model in after the
+// installed data beside the binary, or nullptr for a binary that is shipped elsewhere.
+void RunViewer(int argc, char** argv, const char* sourceDataDir);
 
 // The model to load for a command line: the first argument, or the bundled model.
 const char* ModelName(int argc, char** argv);
