@@ -24,6 +24,9 @@ private:
                 ZOOM_IN, ZOOM_OUT, HELD_COUNT };
     static int HeldFor(int key);
     void Move(double seconds, osgGA::GUIActionAdapter& actions);
+    bool Moving() const;
+    // A viewer drawing on demand draws while the camera moves, from the time it starts.
+    void Changed(const osgGA::GUIEventAdapter& event, bool wasMoving, osgGA::GUIActionAdapter& actions);
 
     osg::observer_ptr<osgGA::TrackballManipulator> trackball_;
     bool held_[HELD_COUNT] = {};
