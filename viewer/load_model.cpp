@@ -16,6 +16,7 @@
 #include <osgUtil/Optimizer>
 
 #include "shell/quit_flag.h"
+#include "viewer/static_transforms.h"
 
 namespace {
 
@@ -25,6 +26,13 @@ struct PendingModel {
     std::condition_variable finished;
     bool done = false;
     osg::ref_ptr<osg::Node> node;
+};
+
+// The bound a node had before the optimizer ran.
+struct KeptBound : osg::Node::ComputeBoundingSphereCallback {
+    explicit KeptBound(const osg::BoundingSphere& bound) : bound(bound) {}
+    osg::BoundingSphere computeBound(const osg::Node&) const override { return bound; }
+    osg::BoundingSphere bound;
 };
 
 }  // namespace
@@ -46,10 +54,19 @@ static std::thread StartReader(const std::shared_ptr<PendingModel>& pending, con
     pthread_sigmask(SIG_BLOCK, &quitSignals, &previous);
     std::thread reader([pending, file = std::string(name), held = osg::ref_ptr<osgDB::Options>(options)] {
         osg::ref_ptr<osg::Node> node = osgDB::readNodeFile(file, held.get());
-        // osgviewer's optimizations, with its OSG_OPTIMIZER; here a long one leaves the
-        // window as responsive to a quit as a long read does.
-        if (node)
+        // osgviewer's optimizations, with its OSG_OPTIMIZER, and transforms nothing moves
+        // taken as static, so that they flatten; here a long optimization leaves the window
+        // as responsive to a quit as a long read does.
+        if (node) {
+            const osg::BoundingSphere bound = node->getBound();
+            const bool marked = MarkStaticTransforms(*node) > 0;
             osgUtil::Optimizer().optimize(node.get());
+            // Flattened transforms leave a tighter bound than the transformed children's;
+            // the home view frames the model as it did unoptimized. A model that moves
+            // (an update traversal) keeps a bound that follows it.
+            if (marked && !node->getUpdateCallback() && node->getNumChildrenRequiringUpdateTraversal() == 0)
+                node->setComputeBoundingSphereCallback(new KeptBound(bound));
+        }
         std::lock_guard<std::mutex> lock(pending->mutex);
         pending->node = node;
         pending->done = true;
