@@ -50,6 +50,10 @@ int main(int argc, char** argv)
 
     // Quit signals are wizview's own (quitSignal), also while the model loads.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // SDL's X11 video opens Xlib's input method, which parses the locale's whole Compose
+    // table (thousands of lines, a tenth of the start-up's instructions); wizview reads
+    // keys, never composed text, so the table it reads is empty.
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
     AllowOnlyVisibleVideoDrivers();
     QuietWaylandMessages();
     const int videoStarted = SDL_Init(SDL_INIT_VIDEO);

@@ -70,6 +70,22 @@ void CameraMoves::Move(double seconds, osgGA::GUIActionAdapter& actions)
         SetDistance(trackball.getDistance() * std::pow(zoomPerSecond, -zoomIn * seconds));
 }
 
+bool CameraMoves::Moving() const
+{
+    for (bool held : held_)
+        if (held)
+            return true;
+    return turntable_;
+}
+
+void CameraMoves::Changed(const GEA& event, bool wasMoving, osgGA::GUIActionAdapter& actions)
+{
+    // After a rest no frame has come for a while: the move starts now, not at the last frame.
+    if (!wasMoving)
+        lastFrame_ = event.getTime();
+    actions.requestContinuousUpdate(Moving());
+}
+
 bool CameraMoves::handle(const GEA& event, osgGA::GUIActionAdapter& actions)
 {
     if (!trackball_.valid())
@@ -80,7 +96,9 @@ bool CameraMoves::handle(const GEA& event, osgGA::GUIActionAdapter& actions)
         const bool down = event.getEventType() == GEA::KEYDOWN;
         const int held = HeldFor(event.getKey());
         if (held >= 0) {
+            const bool wasMoving = Moving();
             held_[held] = down;
+            Changed(event, wasMoving, actions);
             return true;
         }
         if (!down)
@@ -95,9 +113,12 @@ bool CameraMoves::handle(const GEA& event, osgGA::GUIActionAdapter& actions)
         case GEA::KEY_Home:
             trackball_->home(event, actions);  // as Space does: with the view's own camera
             return true;
-        case 'm':
+        case 'm': {
+            const bool wasMoving = Moving();
             turntable_ = !turntable_;
+            Changed(event, wasMoving, actions);
             return true;
+        }
         default:
             return false;
         }

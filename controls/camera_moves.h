@@ -27,6 +27,9 @@ private:
     static int HeldFor(int key);
     void Move(double seconds, osgGA::GUIActionAdapter& actions);
     void SetDistance(double distance);  // within BoundCameraDistance of the model
+    bool Moving() const;
+    // A viewer drawing on demand draws while the camera moves, from the time it starts.
+    void Changed(const osgGA::GUIEventAdapter& event, bool wasMoving, osgGA::GUIActionAdapter& actions);
 
     osg::observer_ptr<osgGA::TrackballManipulator> trackball_;
     bool held_[HELD_COUNT] = {};

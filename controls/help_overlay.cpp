@@ -65,7 +65,7 @@ static osg::ref_ptr<osg::Group> HelpPage(int width, int height)
 }
 
 HelpOverlay::HelpOverlay(osgViewer::Viewer& viewer, osg::GraphicsContext* window, int width, int height)
-    : camera_(new osg::Camera), width_(width), height_(height)
+    : camera_(new osg::Camera), window_(window), width_(width), height_(height)
 {
     camera_->setGraphicsContext(window);
     camera_->setViewport(0, 0, width, height);
@@ -77,8 +77,17 @@ HelpOverlay::HelpOverlay(osgViewer::Viewer& viewer, osg::GraphicsContext* window
     camera_->setAllowEventFocus(false);
     camera_->getOrCreateStateSet()->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
     camera_->getOrCreateStateSet()->setMode(GL_DEPTH_TEST, osg::StateAttribute::OFF);
-    camera_->setNodeMask(0);
-    viewer.addSlave(camera_.get(), false);
+    viewer.addSlave(camera_.get(), false);  // its renderer takes the window's GL state
+    Show(false);
+}
+
+// Hidden, the camera leaves the window: a camera in the window is culled and drawn every
+// frame, whatever its node mask, and there is nothing of it to draw.
+void HelpOverlay::Show(bool shown)
+{
+    camera_->setNodeMask(shown ? ~0u : 0);
+    osg::ref_ptr<osg::GraphicsContext> window;
+    camera_->setGraphicsContext(shown && window_.lock(window) ? window.get() : nullptr);
 }
 
 bool HelpOverlay::handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter&)
@@ -87,6 +96,6 @@ bool HelpOverlay::handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAd
         return false;
     if (camera_->getNumChildren() == 0)
         camera_->addChild(HelpPage(width_, height_));
-    camera_->setNodeMask(camera_->getNodeMask() ? 0 : ~0u);
+    Show(camera_->getNodeMask() == 0);
     return true;
 }

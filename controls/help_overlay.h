@@ -3,6 +3,7 @@
 #pragma once
 
 #include <osg/Camera>
+#include <osg/observer_ptr>
 #include <osgGA/GUIEventHandler>
 #include <osgViewer/Viewer>
 
@@ -13,6 +14,9 @@ public:
     bool handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions) override;
 
 private:
+    void Show(bool shown);
+
     osg::ref_ptr<osg::Camera> camera_;
+    osg::observer_ptr<osg::GraphicsContext> window_;
     int width_, height_;
 };

@@ -20,6 +20,7 @@
 #include "shell/quit_flag.h"
 #include "viewer/run_viewer.h"
 #include "viewer/primitive_modes.h"
+#include "viewer/static_transforms.h"
 
 namespace {
 
@@ -29,6 +30,13 @@ struct PendingModel {
     std::condition_variable finished;
     bool done = false;
     osg::ref_ptr<osg::Node> node;
+};
+
+// The bound a node had before the optimizer ran.
+struct KeptBound : osg::Node::ComputeBoundingSphereCallback {
+    explicit KeptBound(const osg::BoundingSphere& bound) : bound(bound) {}
+    osg::BoundingSphere computeBound(const osg::Node&) const override { return bound; }
+    osg::BoundingSphere bound;
 };
 
 }  // namespace
@@ -69,12 +77,20 @@ static std::thread StartReader(const std::shared_ptr<PendingModel>& pending, con
         // model that could not be loaded.
         try {
             node = osgDB::readNodeFile(file, held.get());
-            // osgviewer's optimizations, with its OSG_OPTIMIZER; here a long one leaves the
+            // osgviewer's optimizations, with its OSG_OPTIMIZER, and transforms nothing moves
+            // taken as static, so that they flatten; here a long optimization leaves the
             // window as responsive to a quit as a long read does.
             if (node) {
                 if (unsigned int dropped = DropUnknownPrimitives(*node))
                     fprintf(stderr, "%s: %u primitive sets of no GL primitive mode, left out\n", file.c_str(), dropped);
+                const osg::BoundingSphere bound = node->getBound();
+                const bool marked = MarkStaticTransforms(*node) > 0;
                 osgUtil::Optimizer().optimize(node.get());
+                // Flattened transforms leave a tighter bound than the transformed children's;
+                // the home view frames the model as it did unoptimized. A model that moves
+                // (an update traversal) keeps a bound that follows it.
+                if (marked && !node->getUpdateCallback() && node->getNumChildrenRequiringUpdateTraversal() == 0)
+                    node->setComputeBoundingSphereCallback(new KeptBound(bound));
             }
         } catch (...) {
             node = nullptr;

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include <OpenThreads/Thread>
 #include <osg/GL>
+#include <osg/Timer>
 #include <osgDB/FileUtils>
 #include <osgDB/Registry>
 #include <osgGA/TrackballManipulator>
@@ -94,6 +96,11 @@ int HandleEvent(const SDL_Event& event)
 void CountFrame(Uint32 ticks)
 {
     frameCount += 1;
+    ReportFrameRate(ticks);
+}
+
+void ReportFrameRate(Uint32 ticks)
+{
     const Sint32 elapsed = static_cast<Sint32>(ticks - lastReportTicks);
     if (elapsed < reportPeriodMs)
         return;
@@ -121,22 +128,40 @@ int DrainEvents(osgViewer::GraphicsWindow& graphicsWindow)
     return quit;
 }
 
-// Runs frames until a quit request, or until frameLimit frames when it is not 0.
+// Runs frames until a quit request, or until frameLimit frames when it is not 0. As
+// osgviewer's run loop: OSG_RUN_FRAME_SCHEME=ON_DEMAND draws a frame only when the viewer
+// needs one (an event, a held move, an animation, a pager request), else the loop rests a
+// hundredth of a second; OSG_RUN_MAX_FRAME_RATE holds each turn of the loop to at least
+// its share of a second.
 static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedded& graphicsWindow, int frameLimit)
 {
+    const bool onDemand = viewer.getRunFrameScheme() == osgViewer::ViewerBase::ON_DEMAND;
+    const double maxFrameRate = viewer.getRunMaxFrameRate();
+    const osg::Timer& timer = *osg::Timer::instance();
     int quit;
     int frames = 0;
     do {
+        const osg::Timer_t start = timer.tick();
+        double minFrameSeconds = maxFrameRate > 0 ? 1.0 / maxFrameRate : 0;
         WIZ_PollInput();
         quit = DrainEvents(graphicsWindow);
         if (quitSignal)
             quit = 1;
-        viewer.frame();
-        SDL_GL_SwapWindow(window);
-        CountFrame(SDL_GetTicks());
-        frames += 1;
-        if (frames == frameLimit)
-            quit = 1;
+        if (!onDemand || viewer.checkNeedToDoFrame()) {
+            viewer.frame();
+            SDL_GL_SwapWindow(window);
+            CountFrame(SDL_GetTicks());
+            frames += 1;
+            if (frames == frameLimit)
+                quit = 1;
+        } else {
+            ReportFrameRate(SDL_GetTicks());
+            if (minFrameSeconds == 0)
+                minFrameSeconds = 0.01;
+        }
+        const double seconds = timer.delta_s(start, timer.tick());
+        if (!quit && seconds < minFrameSeconds)
+            OpenThreads::Thread::microSleep(static_cast<unsigned int>(1e6 * (minFrameSeconds - seconds)));
     } while (!quit);
 }
 

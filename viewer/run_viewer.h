@@ -31,3 +31,6 @@ int DrainEvents(osgViewer::GraphicsWindow& graphicsWindow);
 
 // Counts a finished frame and prints the frame-rate line when five seconds have passed.
 void CountFrame(Uint32 ticks);
+// The frame-rate line when its period has passed, with the frames drawn meanwhile, also
+// when none were (a viewer at rest).
+void ReportFrameRate(Uint32 ticks);

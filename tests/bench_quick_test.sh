@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# scripts/bench --quick runs to its end and writes well-formed figures: every summary line
+# "SCENE FIGURE VALUE UNIT" with a number (nan for a timed figure that runs this short
+# cannot resolve), the headline figures there, numbers above 0, and a
+# split of every run's instructions. Values are the bench's to report, not this test's.
+set -euo pipefail
+: "${SOURCE_DIR:?}" "${BENCH_BUILD:?}"
+"$SOURCE_DIR/scripts/bench" --quick >"$BENCH_BUILD/bench_quick.log" 2>&1 || {
+    tail -n 20 "$BENCH_BUILD/bench_quick.log" >&2
+    echo "FAIL: scripts/bench --quick failed" >&2
+    exit 1
+}
+summary="$BENCH_BUILD/bench-quick/summary.txt"
+instructions="$BENCH_BUILD/bench-quick/instructions.txt"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+[ -s "$summary" ] || fail "no summary"
+number='^-?[0-9]+(\.[0-9]+)?(e[+-]?[0-9]+)?$'
+awk -v number="$number" 'NF != 4 || ($3 !~ number && $3 != "nan") { print "malformed: " $0; bad = 1 } END { exit bad }' "$summary" >&2 \
+    || fail "malformed summary lines"
+for figure in cpu_instructions_ratio cpu_instructions_ratio_default startup_instructions_ratio idle_cpu_ratio \
+    idle_cpu_ratio_capped rss_ratio cpu_instructions_wizview gl_instructions_wizview cpu_instructions_osgviewer_single; do
+    value=$(awk -v f="$figure" '$1 == "spaceship" && $2 == f { print $3 }' "$summary")
+    [ -n "$value" ] || fail "no spaceship $figure"
+    awk -v v="$value" 'BEGIN { exit !(v > 0) }' || fail "spaceship $figure is $value"
+done
+# Three programs, each a short, a long and a one-frame run, each split in three sums.
+runs=$(awk 'NR > 1 && NF == 8 && $6 > 0 && $7 > 0 && $8 > 0' "$instructions" | wc -l)
+[ "$runs" -eq 9 ] || fail "$runs well-formed runs of 9 in $instructions"
+echo "ok: $(wc -l <"$summary") figures"
