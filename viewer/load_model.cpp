@@ -82,7 +82,7 @@ static std::thread StartReader(const std::shared_ptr<PendingModel>& pending, con
             // window as responsive to a quit as a long read does.
             if (node) {
                 if (unsigned int dropped = DropUnknownPrimitives(*node))
-                    fprintf(stderr, "%s: %u primitive sets of no GL primitive mode, left out\n", file.c_str(), dropped);
+                    fprintf(stderr, "%s: %u primitive sets of no vertices or no GL primitive mode, left out\n", file.c_str(), dropped);
                 const osg::BoundingSphere bound = node->getBound();
                 const bool marked = MarkStaticTransforms(*node) > 0;
                 osgUtil::Optimizer().optimize(node.get());

@@ -15,8 +15,12 @@ struct UnknownPrimitives : osg::NodeVisitor {
         osg::Geometry* geometry = drawable.asGeometry();
         if (!geometry)
             return;
+        // Without vertices a primitive set draws nothing, whatever its mode says: the reader
+        // leaves such a set's mode to chance, a valid mode or not.
+        const osg::Array* vertices = geometry->getVertexArray();
+        const bool noVertices = !vertices || vertices->getNumElements() == 0;
         for (unsigned int i = geometry->getNumPrimitiveSets(); i-- > 0;) {
-            if (geometry->getPrimitiveSet(i)->getMode() > lastPrimitiveMode) {
+            if (noVertices || geometry->getPrimitiveSet(i)->getMode() > lastPrimitiveMode) {
                 geometry->removePrimitiveSet(i);
                 ++dropped;
             }

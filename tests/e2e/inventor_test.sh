@@ -30,7 +30,7 @@ MODEL
 
 start_xvfb
 export MESA_DEBUG=1 OSG_RUN_FRAME_COUNT=30
-for row in "surface.iv:surface.iv: 1 primitive sets of no GL primitive mode, left out" "text.iv:"; do
+for row in "surface.iv:surface.iv: 1 primitive sets of no vertices or no GL primitive mode, left out" "text.iv:"; do
     model=${row%%:*} notice=${row#*:}
     start_viewer "$model"
     wait_viewer 60

@@ -38,7 +38,9 @@ struct CameraMovesTest : ::testing::Test {
         trackball->setDistance(distance);
         trackball->setRotation(rotation);
     }
-    bool Send(GEA::EventType type, int key, double time = 0)
+    double now = 0;  // the time of the last frame: a key comes at the time it is pressed
+    bool Send(GEA::EventType type, int key) { return SendAt(type, key, now); }
+    bool SendAt(GEA::EventType type, int key, double time)
     {
         osg::ref_ptr<GEA> event = new GEA;
         event->setEventType(type);
@@ -46,7 +48,11 @@ struct CameraMovesTest : ::testing::Test {
         event->setTime(time);
         return moves->handle(*event, *view);
     }
-    void Frame(double time) { Send(GEA::FRAME, 0, time); }
+    void Frame(double time)
+    {
+        now = time;
+        SendAt(GEA::FRAME, 0, time);
+    }
     // Holds KEY over frames at TIMES (seconds), releasing it after the last.
     void Hold(int key, const std::vector<double>& times)
     {
@@ -153,7 +159,7 @@ TEST_F(CameraMovesTest, ZoomsHeldAndByStep)
 // first frame seen moves nothing, as there is no frame before it to time it from.
 TEST_F(CameraMovesTest, LongFrameMovesAFifthOfASecond)
 {
-    EXPECT_TRUE(Send(GEA::KEYDOWN, '+'));
+    EXPECT_TRUE(SendAt(GEA::KEYDOWN, '+', 50.0));
     Frame(50.0);
     EXPECT_NEAR(trackball->getDistance(), distance, 1e-9) << "the first frame moved";
     Frame(53.0);
