@@ -51,8 +51,14 @@ fi
 signals="QUIT ILL TRAP ABRT BUS FPE USR1 SEGV USR2 ALRM STKFLT XCPU XFSZ VTALRM PROF IO PWR SYS"
 if [ -n "${EMULATED:-}" ]; then
     # qemu-arm keeps host real-time signals for itself and maps the program's onto others,
-    # so a host SIGRTMIN is not the program's SIGRTMIN.
-    echo "skipped under the emulator: the real-time signals"
+    # so a host SIGRTMIN is not the program's SIGRTMIN. And a fault signal sent from outside
+    # to the threaded program sometimes kills qemu-arm itself (status 139, before the
+    # program's handler runs: the timer is left running), about one SIGFPE in five here;
+    # natively each is the program's. SIGSEGV is still sent during the frame loop below.
+    signals=${signals/ ILL TRAP / }
+    signals=${signals/ BUS FPE / }
+    signals=${signals/ SEGV / }
+    echo "skipped under the emulator: the real-time signals, and SIGILL, SIGTRAP, SIGBUS, SIGFPE and SIGSEGV during the load"
 else
     signals+=" RTMIN RTMIN+5 RTMAX"
 fi
