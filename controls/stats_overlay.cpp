@@ -1,5 +1,6 @@
 #include "controls/stats_overlay.h"
 
+#include "controls/overlay_camera.h"
 #include "controls/stats_page.h"
 
 // The stats handler's own cycle runs through more pages; it is driven by a key no keyboard
@@ -21,6 +22,7 @@ StatsOverlay::StatsOverlay(osgViewer::Viewer& viewer, osg::GraphicsContext* wind
     _statsHeight = 2.0f * height;
     setWindowSize(width, height);
     viewer.addSlave(page_.get(), false);
+    ShowOverlay(*page_, window, false);
 }
 
 bool StatsOverlay::handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions)

@@ -1,11 +1,11 @@
 #include "controls/stats_page.h"
 
+#include "controls/overlay_camera.h"
+
 #include <cstdio>
 #include <string>
 
-#include <osg/BlendFunc>
 #include <osg/Geode>
-#include <osg/Geometry>
 #include <osg/Stats>
 #include <osgText/Text>
 
@@ -16,40 +16,10 @@ static const char* const primitiveModes[] = {"GL_POINTS", "GL_LINES", "GL_LINE_S
                                              "GL_TRIANGLES", "GL_TRIANGLE_STRIP", "GL_TRIANGLE_FAN",
                                              "GL_QUADS", "GL_QUAD_STRIP", "GL_POLYGON"};
 
-static osg::ref_ptr<osg::Geode> Panel(float left, float bottom, float right, float top)
-{
-    osg::ref_ptr<osg::Vec3Array> corners = new osg::Vec3Array;
-    corners->push_back(osg::Vec3(left, bottom, 0));
-    corners->push_back(osg::Vec3(right, bottom, 0));
-    corners->push_back(osg::Vec3(left, top, 0));
-    corners->push_back(osg::Vec3(right, top, 0));
-    osg::ref_ptr<osg::Vec4Array> colour = new osg::Vec4Array;
-    colour->push_back(osg::Vec4(0, 0, 0, 0.7f));
-    osg::ref_ptr<osg::Geometry> quad = new osg::Geometry;
-    quad->setVertexArray(corners);
-    quad->setColorArray(colour, osg::Array::BIND_OVERALL);
-    quad->addPrimitiveSet(new osg::DrawArrays(GL_TRIANGLE_STRIP, 0, 4));
-    osg::ref_ptr<osg::Geode> panel = new osg::Geode;
-    panel->addDrawable(quad);
-    osg::StateSet* state = panel->getOrCreateStateSet();
-    state->setAttributeAndModes(new osg::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
-    state->setRenderBinDetails(-1, "RenderBin");  // under the text
-    return panel;
-}
-
 osg::ref_ptr<osg::Camera> MakeStatsPage(osg::GraphicsContext* window, int width, int height)
 {
-    osg::ref_ptr<osg::Camera> page = new osg::Camera;
+    osg::ref_ptr<osg::Camera> page = MakeOverlayCamera(width, height);
     page->setGraphicsContext(window);
-    page->setViewport(0, 0, width, height);
-    page->setProjectionMatrixAsOrtho2D(0, width, 0, height);
-    page->setReferenceFrame(osg::Transform::ABSOLUTE_RF);
-    page->setViewMatrix(osg::Matrix::identity());
-    page->setClearMask(0);
-    page->setRenderOrder(osg::Camera::POST_RENDER);
-    page->setAllowEventFocus(false);
-    page->getOrCreateStateSet()->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
-    page->getOrCreateStateSet()->setMode(GL_DEPTH_TEST, osg::StateAttribute::OFF);
 
     const float top = height - margin, bottom = top - lineCount * lineHeight - 2 * margin;
     osg::ref_ptr<osg::Geode> lines = new osg::Geode;
@@ -61,9 +31,8 @@ osg::ref_ptr<osg::Camera> MakeStatsPage(osg::GraphicsContext* window, int width,
         text->setDataVariance(osg::Object::DYNAMIC);
         lines->addDrawable(text);
     }
-    page->addChild(Panel(margin, bottom, width - margin, top));
+    page->addChild(MakeOverlayPanel(margin, bottom, width - margin, top));
     page->addChild(lines);
-    page->setNodeMask(0);
     return page;
 }
 
@@ -77,7 +46,7 @@ void ShowStatsPage(osg::Camera* page, osgViewer::ViewerBase& viewer, osg::Camera
         for (const char* kind : {"rendering", "gpu", "scene"})
             stats->collectStats(kind, shown);
     }
-    page->setNodeMask(shown ? ~0u : 0);
+    ShowOverlay(*page, sceneCamera->getGraphicsContext(), shown);
 }
 
 // The attribute averaged over the last frames that have it; false where none has.

@@ -1,0 +1,46 @@
+#include "controls/overlay_camera.h"
+
+#include <osg/BlendFunc>
+#include <osg/Geometry>
+
+osg::ref_ptr<osg::Camera> MakeOverlayCamera(int width, int height)
+{
+    osg::ref_ptr<osg::Camera> camera = new osg::Camera;
+    camera->setViewport(0, 0, width, height);
+    camera->setProjectionMatrixAsOrtho2D(0, width, 0, height);
+    camera->setReferenceFrame(osg::Transform::ABSOLUTE_RF);
+    camera->setViewMatrix(osg::Matrix::identity());
+    camera->setClearMask(0);
+    camera->setRenderOrder(osg::Camera::POST_RENDER);
+    camera->setAllowEventFocus(false);
+    camera->getOrCreateStateSet()->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
+    camera->getOrCreateStateSet()->setMode(GL_DEPTH_TEST, osg::StateAttribute::OFF);
+    return camera;
+}
+
+void ShowOverlay(osg::Camera& overlay, osg::GraphicsContext* window, bool shown)
+{
+    overlay.setNodeMask(shown ? ~0u : 0);
+    overlay.setGraphicsContext(shown ? window : nullptr);
+}
+
+osg::ref_ptr<osg::Geode> MakeOverlayPanel(float left, float bottom, float right, float top)
+{
+    osg::ref_ptr<osg::Vec3Array> corners = new osg::Vec3Array;
+    corners->push_back(osg::Vec3(left, bottom, 0));
+    corners->push_back(osg::Vec3(right, bottom, 0));
+    corners->push_back(osg::Vec3(left, top, 0));
+    corners->push_back(osg::Vec3(right, top, 0));
+    osg::ref_ptr<osg::Vec4Array> colour = new osg::Vec4Array;
+    colour->push_back(osg::Vec4(0, 0, 0, 0.7f));
+    osg::ref_ptr<osg::Geometry> quad = new osg::Geometry;
+    quad->setVertexArray(corners);
+    quad->setColorArray(colour, osg::Array::BIND_OVERALL);
+    quad->addPrimitiveSet(new osg::DrawArrays(GL_TRIANGLE_STRIP, 0, 4));
+    osg::ref_ptr<osg::Geode> panel = new osg::Geode;
+    panel->addDrawable(quad);
+    osg::StateSet* state = panel->getOrCreateStateSet();
+    state->setAttributeAndModes(new osg::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA));
+    state->setRenderBinDetails(-1, "RenderBin");  // under the text
+    return panel;
+}
