@@ -205,8 +205,13 @@ toggles() {
     # The turntable turns the model with nothing held, until it is switched off.
     tap turntable
     wait_probe_lines '^probe: frame$' $(( $(frames_drawn) + 2 )) "frames after the turntable"; shot "$WORK/t1.png"
-    wait_probe_lines '^probe: frame$' $(( $(frames_drawn) + 3 )) "frames of the turntable"; shot "$WORK/t2.png"
-    turning=$(changed_pixels "$WORK/t1.png" "$WORK/t2.png")
+    # It turns 30 degrees a second however fast the frames come: wait for frames drawn
+    # until the picture has moved on, never for a number of frames.
+    for _ in $(seq $((100 * PATIENCE))); do
+        wait_probe_lines '^probe: frame$' $(( $(frames_drawn) + 3 )) "frames of the turntable"; shot "$WORK/t2.png"
+        turning=$(changed_pixels "$WORK/t1.png" "$WORK/t2.png")
+        (( turning > 100 )) && break
+    done
     (( turning > 100 )) || fail "turntable: only $turning pixels changed with nothing held"
     tap turntable
     settle "$WORK/now.png"
