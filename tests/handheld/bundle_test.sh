@@ -116,11 +116,7 @@ check_memory
 hold_buttons $((1 << 16))
 wait_for_change "$WORK/ship.png" "$WORK/orbited.png"
 hold_buttons 0
-hold_buttons $((1 << 9))
-wait_viewer
-hold_buttons 0
-[ "$STATUS" -eq 0 ] || fail "status $STATUS after Escape"
-expect_registers "after Escape" 0 0 $((0x23)) 0
+escape_button_quits "the spaceship"
 echo "ok: the spaceship drawn, the left pad button turned it, Escape ended with 0 and the timer stopped"
 
 # 2. A model from a path with a space, the user's touchscreen.
@@ -144,8 +140,5 @@ for _ in $(seq $((100 * PATIENCE))); do
 done
 grep -q '^md ' "$WORK/out" || fail "no touch read from TSLIB_TSDEVICE=$TSLIB_TSDEVICE"
 release_at 100 100
-hold_buttons $((1 << 9))
-wait_viewer
-[ "$STATUS" -eq 0 ] || fail "status $STATUS with a model given"
-expect_registers "after Escape with a model given" 0 0 $((0x23)) 0
+escape_button_quits "a model given"
 echo "ok: the model from '$MODELS' shown ($differ pixels differ from the spaceship), a touch read from $TSLIB_TSDEVICE"

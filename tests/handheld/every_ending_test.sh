@@ -126,9 +126,5 @@ wait_window
 wait_for_model "$WORK/ship.png"
 kill -USR1 "$VIEWER_PID"
 kill -ALRM "$VIEWER_PID"
-hold_buttons $((1 << 9))
-wait_viewer
-hold_buttons 0
-[ "$STATUS" -eq 0 ] || fail "with SIGUSR1 and SIGALRM ignored at start, status $STATUS"
-expect_registers "after the ignored signals" 0 0 $((0x23)) 0
+escape_button_quits "with SIGUSR1 and SIGALRM ignored at start"
 echo "ok: SIGUSR1 and SIGALRM ignored at start stay ignored"

@@ -52,6 +52,16 @@ expect_registers() {
     fi
 }
 
+# escape_button_quits WHAT: the Escape button (bit 9), held until the viewer has ended,
+# ends the run with status 0 and the timer's stop values.
+escape_button_quits() {
+    hold_buttons $((1 << 9))
+    wait_viewer
+    hold_buttons 0
+    [ "$STATUS" -eq 0 ] || fail "$1: status $STATUS after the Escape button"
+    expect_registers "$1: after the Escape button" 0 0 $((0x23)) 0
+}
+
 # expect_clean_image WHAT WORD: the image holds only what the hardware code and the test
 # wrote: physical memory below the window (where text written to /dev/mem would land) is
 # untouched, and the window holds the timer's stop values, the pads of the button word WORD

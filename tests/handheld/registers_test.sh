@@ -12,8 +12,5 @@ wait_window
 wait_for_model "$WORK/ship.png"
 expect_registers "while running" $((0x922)) $((0xC)) $((0x6B)) 4242
 
-hold_buttons $((1 << 9))
-wait_viewer
-[ "$STATUS" -eq 0 ] || fail "the Escape button gave status $STATUS"
-expect_registers "after the run" 0 0 $((0x23)) 0
+escape_button_quits "the run"
 echo "ok: start values while running, Escape button ends with 0, stop values afterwards"
