@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <condition_variable>
 #include <csignal>
 #include <initializer_list>
@@ -19,6 +20,7 @@
 #include "hw/wiz.h"
 #include "shell/quit_flag.h"
 #include "viewer/run_viewer.h"
+#include "viewer/merge_geodes.h"
 #include "viewer/primitive_modes.h"
 #include "viewer/static_transforms.h"
 
@@ -84,12 +86,20 @@ static std::thread StartReader(const std::shared_ptr<PendingModel>& pending, con
                 if (unsigned int dropped = DropUnknownPrimitives(*node))
                     fprintf(stderr, "%s: %u primitive sets of no vertices or no GL primitive mode, left out\n", file.c_str(), dropped);
                 const osg::BoundingSphere bound = node->getBound();
-                const bool marked = MarkStaticTransforms(*node) > 0;
-                osgUtil::Optimizer().optimize(node.get());
-                // Flattened transforms leave a tighter bound than the transformed children's;
-                // the home view frames the model as it did unoptimized. A model that moves
-                // (an update traversal) keeps a bound that follows it.
-                if (marked && !node->getUpdateCallback() && node->getNumChildrenRequiringUpdateTraversal() == 0)
+                bool reshaped = MarkStaticTransforms(*node) > 0;
+                // OSG_OPTIMIZER's choice as osgviewer takes it; by default, the geodes side
+                // by side after the flattening become one as well.
+                if (getenv("OSG_OPTIMIZER")) {
+                    osgUtil::Optimizer().optimize(node.get());
+                } else {
+                    OptimizeMergingGeodes(*node);
+                    reshaped = true;
+                }
+                // Flattened transforms and merged geodes leave a tighter bound than the
+                // transformed children's; the home view frames the model as it did
+                // unoptimized. A model that moves (an update traversal) keeps a bound that
+                // follows it.
+                if (reshaped && !node->getUpdateCallback() && node->getNumChildrenRequiringUpdateTraversal() == 0)
                     node->setComputeBoundingSphereCallback(new KeptBound(bound));
             }
         } catch (...) {
