@@ -9,7 +9,7 @@
 #include <osg/Node>
 
 // Whether the geodes under group may become one: each a plain geode with one parent, no
-// callback or bound of its own, and a variance that is not dynamic.
+// callback or bound of its own, culled as any node is, and a variance that is not dynamic.
 bool GeodesMayMerge(const osg::Group& group);
 
 // The optimizer's default optimizations on root, with sibling geodes merged where
