@@ -23,6 +23,15 @@ StatsOverlay::StatsOverlay(osgViewer::Viewer& viewer, osg::GraphicsContext* wind
     setWindowSize(width, height);
     viewer.addSlave(page_.get(), false);
     ShowOverlay(*page_, window, false);
+    viewerStats_ = viewer.getViewerStats();
+    cameraStats_ = viewer.getCamera()->getStats();
+    HoldStatistics(false);
+}
+
+void StatsOverlay::HoldStatistics(bool held)
+{
+    viewer_.setViewerStats(held ? viewerStats_.get() : nullptr);
+    viewer_.getCamera()->setStats(held ? cameraStats_.get() : nullptr);
 }
 
 bool StatsOverlay::handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions)
@@ -40,7 +49,9 @@ bool StatsOverlay::handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionA
     if (pageShown_) {
         pageShown_ = false;
         ShowStatsPage(page_.get(), viewer_, viewer_.getCamera(), false);
+        HoldStatistics(false);
     } else if (_statsType == NO_STATS) {
+        HoldStatistics(true);
         osgViewer::StatsHandler::handle(*step, actions);  // to the frame rate
     } else {
         // From the frame rate to our page: the handler's next step from its last page is off.

@@ -14,7 +14,14 @@ public:
     bool handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions) override;
 
 private:
+    // Whether the viewer and its camera hold their statistics: only while a page shows.
+    // Hidden, the scene graph library would ask them up to eight times a frame whether to
+    // collect anything, each a lock and a look-up by name.
+    void HoldStatistics(bool held);
+
     osgViewer::Viewer& viewer_;
+    osg::ref_ptr<osg::Stats> viewerStats_;
+    osg::ref_ptr<osg::Stats> cameraStats_;
     osg::ref_ptr<osg::Camera> page_;
     bool pageShown_ = false;
     double pageWritten_ = -1;

@@ -58,6 +58,8 @@ static bool ButtonHeld(std::uint32_t word, int bit)
 void WIZ_PollButtons()
 {
     const std::uint32_t word = WIZ_ReadButtons();
+    if (word == buttonState)
+        return;
     const bool shifted = ButtonHeld(word, shiftBit);
     for (int i = 0; i < BUTTON_COUNT; ++i) {
         const ButtonKeys& button = buttonKeys[i];

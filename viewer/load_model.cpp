@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <condition_variable>
 #include <csignal>
 #include <initializer_list>
@@ -19,6 +20,7 @@
 #include "hw/wiz.h"
 #include "shell/quit_flag.h"
 #include "viewer/run_viewer.h"
+#include "viewer/merge_geodes.h"
 #include "viewer/primitive_modes.h"
 #include "viewer/static_transforms.h"
 
@@ -44,14 +46,21 @@ struct KeptBound : osg::Node::ComputeBoundingSphereCallback {
 // The pad and the touchscreen are read as the frame loop reads them (once the hardware is
 // open), and SDL's queue is emptied as the frame loop empties it: a quit in it (Escape from
 // the pad or a keyboard, a closed window) is acted on, and a flood of input never fills it
-// (full, at 65 535 events, SDL drops whatever comes next, a quit included).
-static bool QuitRequested()
+// (full, at 65 535 events, SDL drops whatever comes next, a quit included). The window
+// system's input is fetched into the queue every pumpTurns turns of the wait alone: the
+// fetch costs ten times the rest of a turn, and the turns a load takes vary with the
+// machine's load, the fetches with them.
+static const int pumpTurns = 10;
+
+static bool QuitRequested(int turn)
 {
     if (timerRunning)
         WIZ_PollInput();
+    if (turn % pumpTurns == 0)
+        SDL_PumpEvents();
     bool quit = false;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         // Mouse and touch records are let go unreported: there is no model to turn yet.
         if (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN ||
             event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEWHEEL)
@@ -84,12 +93,20 @@ static std::thread StartReader(const std::shared_ptr<PendingModel>& pending, con
                 if (unsigned int dropped = DropUnknownPrimitives(*node))
                     fprintf(stderr, "%s: %u primitive sets of no vertices or no GL primitive mode, left out\n", file.c_str(), dropped);
                 const osg::BoundingSphere bound = node->getBound();
-                const bool marked = MarkStaticTransforms(*node) > 0;
-                osgUtil::Optimizer().optimize(node.get());
-                // Flattened transforms leave a tighter bound than the transformed children's;
-                // the home view frames the model as it did unoptimized. A model that moves
-                // (an update traversal) keeps a bound that follows it.
-                if (marked && !node->getUpdateCallback() && node->getNumChildrenRequiringUpdateTraversal() == 0)
+                bool reshaped = MarkStaticTransforms(*node) > 0;
+                // OSG_OPTIMIZER's choice as osgviewer takes it; by default, the geodes side
+                // by side after the flattening become one as well.
+                if (getenv("OSG_OPTIMIZER")) {
+                    osgUtil::Optimizer().optimize(node.get());
+                } else {
+                    OptimizeMergingGeodes(*node);
+                    reshaped = true;
+                }
+                // Flattened transforms and merged geodes leave a tighter bound than the
+                // transformed children's; the home view frames the model as it did
+                // unoptimized. A model that moves (an update traversal) keeps a bound that
+                // follows it.
+                if (reshaped && !node->getUpdateCallback() && node->getNumChildrenRequiringUpdateTraversal() == 0)
                     node->setComputeBoundingSphereCallback(new KeptBound(bound));
             }
         } catch (...) {
@@ -109,9 +126,10 @@ osg::ref_ptr<osg::Node> LoadModel(const char* name, osgDB::Options* options, int
     auto pending = std::make_shared<PendingModel>();
     std::thread reader = StartReader(pending, name, options);
     std::unique_lock<std::mutex> lock(pending->mutex);
+    int turn = 0;
     while (!pending->finished.wait_for(lock, std::chrono::milliseconds(20), [&] { return pending->done; })) {
         lock.unlock();
-        const bool giveUp = QuitRequested();
+        const bool giveUp = QuitRequested(turn++);
         lock.lock();
         if (giveUp && !pending->done) {
             quit = 1;

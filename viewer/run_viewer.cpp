@@ -19,6 +19,7 @@
 #include "viewer/desktop_lighting.h"
 #include "controls/controls.h"
 #include "viewer/frame_limit.h"
+#include "viewer/frame_uniforms.h"
 #include "viewer/load_model.h"
 #include "viewer/translate_event.h"
 
@@ -137,11 +138,12 @@ static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedd
 {
     const bool onDemand = viewer.getRunFrameScheme() == osgViewer::ViewerBase::ON_DEMAND;
     const double maxFrameRate = viewer.getRunMaxFrameRate();
+    const bool paced = onDemand || maxFrameRate > 0;
     const osg::Timer& timer = *osg::Timer::instance();
     int quit;
     int frames = 0;
     do {
-        const osg::Timer_t start = timer.tick();
+        const osg::Timer_t start = paced ? timer.tick() : 0;
         double minFrameSeconds = maxFrameRate > 0 ? 1.0 / maxFrameRate : 0;
         WIZ_PollInput();
         quit = DrainEvents(graphicsWindow);
@@ -159,9 +161,11 @@ static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedd
             if (minFrameSeconds == 0)
                 minFrameSeconds = 0.01;
         }
-        const double seconds = timer.delta_s(start, timer.tick());
-        if (!quit && seconds < minFrameSeconds)
-            OpenThreads::Thread::microSleep(static_cast<unsigned int>(1e6 * (minFrameSeconds - seconds)));
+        if (!quit && minFrameSeconds > 0) {
+            const double seconds = timer.delta_s(start, timer.tick());
+            if (seconds < minFrameSeconds)
+                OpenThreads::Thread::microSleep(static_cast<unsigned int>(1e6 * (minFrameSeconds - seconds)));
+        }
     } while (!quit);
 }
 
@@ -194,6 +198,7 @@ void RunViewer(int argc, char** argv, const char* sourceDataDir)
         osg::ref_ptr<osgGA::TrackballManipulator> trackball = new osgGA::TrackballManipulator;
         viewer.setCameraManipulator(trackball.get());
         AddControls(viewer, trackball.get(), graphicsWindow.get(), 320, 240);
+        SkipUnreadFrameUniforms(viewer);
         cpu_set_t givenProcessors;
         const bool placed = sched_getaffinity(0, sizeof givenProcessors, &givenProcessors) == 0;
         viewer.realize();

@@ -1,0 +1,46 @@
+#include "viewer/frame_uniforms.h"
+
+#include <osg/NodeVisitor>
+#include <osg/StateSet>
+#include <osgUtil/SceneView>
+#include <osgViewer/Renderer>
+
+namespace {
+
+class ShaderFinder : public osg::NodeVisitor {
+public:
+    ShaderFinder() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
+
+    void apply(osg::Node& node) override
+    {
+        const osg::StateSet* state = node.getStateSet();
+        if (state && state->getAttribute(osg::StateAttribute::PROGRAM))
+            found = true;
+        if (!found)
+            traverse(node);
+    }
+
+    bool found = false;
+};
+
+}  // namespace
+
+bool UsesShaders(osg::Node& root)
+{
+    ShaderFinder finder;
+    root.accept(finder);
+    return finder.found;
+}
+
+void SkipUnreadFrameUniforms(osgViewer::Viewer& viewer)
+{
+    osg::Node* scene = viewer.getSceneData();
+    if (!scene || UsesShaders(*scene))
+        return;
+    auto* renderer = dynamic_cast<osgViewer::Renderer*>(viewer.getCamera()->getRenderer());
+    if (!renderer)
+        return;
+    for (unsigned int i = 0; i < 2; ++i)
+        if (osgUtil::SceneView* view = renderer->getSceneView(i))
+            view->setActiveUniforms(0);
+}
