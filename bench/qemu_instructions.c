@@ -1,25 +1,107 @@
 /* A qemu TCG plugin that counts the guest instructions a program executes, all its threads
- * together, and writes the total when the program ends: to standard error, or with
- * out=FILE into FILE. For the armel build's cost per frame under qemu-arm:
- *   qemu-arm -plugin ./libqemu_instructions.so,out=COUNT -L SYSROOT PROGRAM ... */
+ * together, by the file their code was mapped from, and writes one "COUNT FILE" line per
+ * file when the program ends: to standard error, or with out=FILE into FILE. Code that no
+ * file holds (a JIT compiler's) is counted under "???". For the armel build's cost per
+ * frame under qemu-arm, split into the program's side and the GL driver's:
+ *   qemu-arm -plugin ./libqemu_instructions.so,out=COUNTS -L SYSROOT PROGRAM ...
+ *
+ * qemu-user maps the guest's files into its own address space, so a translated block's host
+ * address lies in a mapping of the file in this process's /proc/self/maps. */
 #include <inttypes.h>
+#include <pthread.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <qemu-plugin.h>
 
 QEMU_PLUGIN_EXPORT int qemu_plugin_version = QEMU_PLUGIN_VERSION;
 
-static uint64_t executed;
-static char outName[4096];
+enum { maxFiles = 1024, maxMappings = 8192 };
 
-/* Each block adds its length when it runs. The add is not atomic: threads running at once
- * may lose a few counts, which a frame loop on one thread does not. */
+struct Mapping {
+    uintptr_t start, end;
+    int file; /* index into fileNames; -1 for memory no file backs */
+};
+
+static char outName[4096];
+static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+static char* fileNames[maxFiles];
+static int fileCount;
+static uint64_t executed[maxFiles + 1]; /* the last: code outside every known mapping */
+static struct Mapping mappings[maxMappings];
+static int mappingCount;
+
+static int FileIndex(const char* name)
+{
+    for (int i = 0; i < fileCount; ++i)
+        if (strcmp(fileNames[i], name) == 0)
+            return i;
+    if (fileCount == maxFiles)
+        return maxFiles;
+    fileNames[fileCount] = strdup(name);
+    return fileNames[fileCount] ? fileCount++ : maxFiles;
+}
+
+/* Reads the mappings again: libraries are opened, and code compiled, while the program runs. */
+static void ReadMappings(void)
+{
+    FILE* maps = fopen("/proc/self/maps", "r");
+    if (!maps)
+        return;
+    mappingCount = 0;
+    char line[4096 + 256];
+    while (mappingCount < maxMappings && fgets(line, sizeof line, maps)) {
+        unsigned long start, end;
+        char permissions[8];
+        int pathAt = 0;
+        if (sscanf(line, "%lx-%lx %7s %*s %*s %*s %n", &start, &end, permissions, &pathAt) < 3)
+            continue;
+        char* path = line + pathAt;
+        path[strcspn(path, "\n")] = '\0';
+        struct Mapping* mapping = &mappings[mappingCount++];
+        mapping->start = start;
+        mapping->end = end;
+        mapping->file = path[0] == '/' ? FileIndex(path) : -1;
+    }
+    fclose(maps);
+}
+
+static const struct Mapping* FindMapping(uintptr_t address)
+{
+    for (int i = 0; i < mappingCount; ++i)
+        if (address >= mappings[i].start && address < mappings[i].end)
+            return &mappings[i];
+    return NULL;
+}
+
+/* The counter of the file that holds ADDRESS. A miss, or memory no file backs (which may
+ * since have become a file's), reads the mappings again. */
+static uint64_t* CounterOf(uintptr_t address)
+{
+    pthread_mutex_lock(&lock);
+    const struct Mapping* mapping = FindMapping(address);
+    if (!mapping || mapping->file < 0) {
+        ReadMappings();
+        mapping = FindMapping(address);
+    }
+    int file = maxFiles;
+    if (mapping)
+        file = mapping->file < 0 ? FileIndex("???") : mapping->file;
+    pthread_mutex_unlock(&lock);
+    return &executed[file];
+}
+
+/* Each block adds its length to its file's counter when it runs. The add is not atomic:
+ * threads running at once may lose a few counts, which a frame loop on one thread does not. */
 static void Translated(qemu_plugin_id_t id, struct qemu_plugin_tb* block)
 {
     (void)id;
-    qemu_plugin_register_vcpu_tb_exec_inline(block, QEMU_PLUGIN_INLINE_ADD_U64, &executed,
-                                             qemu_plugin_tb_n_insns(block));
+    const size_t length = qemu_plugin_tb_n_insns(block);
+    if (length == 0)
+        return;
+    const uintptr_t address = (uintptr_t)qemu_plugin_insn_haddr(qemu_plugin_tb_get_insn(block, 0));
+    qemu_plugin_register_vcpu_tb_exec_inline(block, QEMU_PLUGIN_INLINE_ADD_U64, CounterOf(address), length);
 }
 
 static void Ended(qemu_plugin_id_t id, void* unused)
@@ -29,7 +111,11 @@ static void Ended(qemu_plugin_id_t id, void* unused)
     FILE* out = outName[0] ? fopen(outName, "w") : stderr;
     if (!out)
         return;
-    fprintf(out, "%" PRIu64 "\n", executed);
+    for (int i = 0; i < fileCount; ++i)
+        if (executed[i])
+            fprintf(out, "%" PRIu64 " %s\n", executed[i], fileNames[i]);
+    if (executed[maxFiles])
+        fprintf(out, "%" PRIu64 " (unmapped)\n", executed[maxFiles]);
     if (out != stderr)
         fclose(out);
 }
