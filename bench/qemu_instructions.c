@@ -5,6 +5,10 @@
  * frame under qemu-arm, split into the program's side and the GL driver's:
  *   qemu-arm -plugin ./libqemu_instructions.so,out=COUNTS -L SYSROOT PROGRAM ...
  *
+ * The runtime libraries (C, maths, C++, the compiler's: on a soft-float device, libgcc_s
+ * does every float operation) work for whoever calls them, so their instructions are also
+ * counted by the file that ran last before them, as "COUNT FILE CALLER" lines.
+ *
  * qemu-user maps the guest's files into its own address space, so a translated block's host
  * address lies in a mapping of the file in this process's /proc/self/maps. */
 #include <inttypes.h>
@@ -17,7 +21,7 @@
 
 QEMU_PLUGIN_EXPORT int qemu_plugin_version = QEMU_PLUGIN_VERSION;
 
-enum { maxFiles = 1024, maxMappings = 8192 };
+enum { maxFiles = 1024, maxMappings = 8192, maxRuntimes = 16, maxThreads = 256 };
 
 struct Mapping {
     uintptr_t start, end;
@@ -31,6 +35,28 @@ static int fileCount;
 static uint64_t executed[maxFiles + 1]; /* the last: code outside every known mapping */
 static struct Mapping mappings[maxMappings];
 static int mappingCount;
+/* Runtime libraries: their slot in charged, by file; -1 for other files. */
+static int runtimeSlot[maxFiles + 1];
+static int runtimeCount;
+static uint64_t charged[maxRuntimes][maxFiles + 1];
+/* Each thread's file that ran last outside the runtime libraries; maxFiles before any. */
+static int lastCaller[maxThreads];
+
+struct Block {
+    int file;
+    uint64_t length;
+};
+
+static int IsRuntime(const char* path)
+{
+    static const char* const names[] = {"libc.so", "libm.so", "libgcc_s.so", "libstdc++.so", "libatomic.so"};
+    const char* slash = strrchr(path, '/');
+    const char* base = slash ? slash + 1 : path;
+    for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i)
+        if (strncmp(base, names[i], strlen(names[i])) == 0)
+            return 1;
+    return 0;
+}
 
 static int FileIndex(const char* name)
 {
@@ -40,7 +66,10 @@ static int FileIndex(const char* name)
     if (fileCount == maxFiles)
         return maxFiles;
     fileNames[fileCount] = strdup(name);
-    return fileNames[fileCount] ? fileCount++ : maxFiles;
+    if (!fileNames[fileCount])
+        return maxFiles;
+    runtimeSlot[fileCount] = IsRuntime(name) && runtimeCount < maxRuntimes ? runtimeCount++ : -1;
+    return fileCount++;
 }
 
 /* Reads the mappings again: libraries are opened, and code compiled, while the program runs. */
@@ -75,9 +104,9 @@ static const struct Mapping* FindMapping(uintptr_t address)
     return NULL;
 }
 
-/* The counter of the file that holds ADDRESS. A miss, or memory no file backs (which may
- * since have become a file's), reads the mappings again. */
-static uint64_t* CounterOf(uintptr_t address)
+/* The file that holds ADDRESS (maxFiles for none). A miss, or memory no file backs (which
+ * may since have become a file's), reads the mappings again. */
+static int FileOf(uintptr_t address)
 {
     pthread_mutex_lock(&lock);
     const struct Mapping* mapping = FindMapping(address);
@@ -89,11 +118,23 @@ static uint64_t* CounterOf(uintptr_t address)
     if (mapping)
         file = mapping->file < 0 ? FileIndex("???") : mapping->file;
     pthread_mutex_unlock(&lock);
-    return &executed[file];
+    return file;
 }
 
-/* Each block adds its length to its file's counter when it runs. The add is not atomic:
- * threads running at once may lose a few counts, which a frame loop on one thread does not. */
+static void CallerRan(unsigned int thread, void* file)
+{
+    lastCaller[thread % maxThreads] = (int)(intptr_t)file;
+}
+
+static void RuntimeRan(unsigned int thread, void* data)
+{
+    const struct Block* block = data;
+    charged[runtimeSlot[block->file]][lastCaller[thread % maxThreads]] += block->length;
+}
+
+/* Each block adds its length to its file's counter when it runs, and marks or charges the
+ * caller. The adds are not atomic: threads running at once may lose a few counts, which a
+ * frame loop on one thread does not. */
 static void Translated(qemu_plugin_id_t id, struct qemu_plugin_tb* block)
 {
     (void)id;
@@ -101,7 +142,18 @@ static void Translated(qemu_plugin_id_t id, struct qemu_plugin_tb* block)
     if (length == 0)
         return;
     const uintptr_t address = (uintptr_t)qemu_plugin_insn_haddr(qemu_plugin_tb_get_insn(block, 0));
-    qemu_plugin_register_vcpu_tb_exec_inline(block, QEMU_PLUGIN_INLINE_ADD_U64, CounterOf(address), length);
+    const int file = FileOf(address);
+    qemu_plugin_register_vcpu_tb_exec_inline(block, QEMU_PLUGIN_INLINE_ADD_U64, &executed[file], length);
+    if (file < maxFiles && runtimeSlot[file] >= 0) {
+        struct Block* runtime = malloc(sizeof *runtime);
+        if (!runtime)
+            return;
+        runtime->file = file;
+        runtime->length = length;
+        qemu_plugin_register_vcpu_tb_exec_cb(block, RuntimeRan, QEMU_PLUGIN_CB_NO_REGS, runtime);
+    } else {
+        qemu_plugin_register_vcpu_tb_exec_cb(block, CallerRan, QEMU_PLUGIN_CB_NO_REGS, (void*)(intptr_t)file);
+    }
 }
 
 static void Ended(qemu_plugin_id_t id, void* unused)
@@ -116,6 +168,14 @@ static void Ended(qemu_plugin_id_t id, void* unused)
             fprintf(out, "%" PRIu64 " %s\n", executed[i], fileNames[i]);
     if (executed[maxFiles])
         fprintf(out, "%" PRIu64 " (unmapped)\n", executed[maxFiles]);
+    for (int i = 0; i < fileCount; ++i) {
+        if (runtimeSlot[i] < 0)
+            continue;
+        for (int caller = 0; caller <= maxFiles; ++caller)
+            if (charged[runtimeSlot[i]][caller])
+                fprintf(out, "%" PRIu64 " %s %s\n", charged[runtimeSlot[i]][caller], fileNames[i],
+                        caller < fileCount ? fileNames[caller] : "(none)");
+    }
     if (out != stderr)
         fclose(out);
 }
@@ -130,6 +190,8 @@ QEMU_PLUGIN_EXPORT int qemu_plugin_install(qemu_plugin_id_t id, const qemu_info_
         }
         strcpy(outName, argv[i] + 4);
     }
+    for (int i = 0; i < maxThreads; ++i)
+        lastCaller[i] = maxFiles;
     qemu_plugin_register_vcpu_tb_trans_cb(id, Translated);
     qemu_plugin_register_atexit_cb(id, Ended, NULL);
     return 0;
