@@ -18,7 +18,9 @@ number='^-?[0-9]+(\.[0-9]+)?(e[+-]?[0-9]+)?$'
 awk -v number="$number" 'NF != 4 || ($3 !~ number && $3 != "nan") { print "malformed: " $0; bad = 1 } END { exit bad }' "$summary" >&2 \
     || fail "malformed summary lines"
 for figure in cpu_instructions_ratio cpu_instructions_ratio_default startup_instructions_ratio idle_cpu_ratio \
-    idle_cpu_ratio_capped rss_ratio cpu_instructions_wizview gl_instructions_wizview cpu_instructions_osgviewer_single; do
+    idle_cpu_ratio_capped idle_instructions_wizview_on_demand idle_instructions_osgviewer_single_on_demand \
+    idle_instructions_wizview_capped rss_ratio cpu_instructions_wizview gl_instructions_wizview \
+    cpu_instructions_osgviewer_single; do
     value=$(awk -v f="$figure" '$1 == "spaceship" && $2 == f { print $3 }' "$summary")
     [ -n "$value" ] || fail "no spaceship $figure"
     awk -v v="$value" 'BEGIN { exit !(v > 0) }' || fail "spaceship $figure is $value"
@@ -26,4 +28,7 @@ done
 # Three programs, each a short, a long and a one-frame run, each split in three sums.
 runs=$(awk 'NR > 1 && NF == 8 && $6 > 0 && $7 > 0 && $8 > 0' "$instructions" | wc -l)
 [ "$runs" -eq 9 ] || fail "$runs well-formed runs of 9 in $instructions"
+# Two programs at rest: a span with checks and no frame, split in three sums.
+rests=$(awk 'NR > 1 && NF == 6 && $3 > 0 && $4 > 0' "$BENCH_BUILD/bench-quick/rest.txt" | wc -l)
+[ "$rests" -eq 2 ] || fail "$rests well-formed spans at rest of 2 in rest.txt"
 echo "ok: $(wc -l <"$summary") figures"
