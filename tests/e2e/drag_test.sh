@@ -9,15 +9,16 @@ wait_for_model "$WORK/before.png"
 settle "$WORK/before.png"
 
 xdotool mousemove $((WIN_X + 100)) $((WIN_Y + 120))
-sleep 0.3
+wait_line '^mm x=100 y=120 ' "the pointer at 100, 120"
 xdotool mousedown 1
+wait_line '^md x=100 y=120$' "the press at 100, 120"
 for step in 1 2 3 4 5 6 7 8; do
     xdotool mousemove $((WIN_X + 100 + step * 10)) $((WIN_Y + 120 + step * 5))
-    sleep 0.05
+    wait_line "^mm x=$((100 + step * 10)) y=$((120 + step * 5)) " "move $step of the drag"
 done
-sleep 0.5  # held still before the release, so the trackball does not keep spinning
+hold_still
 xdotool mouseup 1
-sleep 0.3
+wait_line '^mu x=180 y=160$' "the release at 180, 160"
 settle "$WORK/after.png"
 press_escape
 wait_viewer
