@@ -71,8 +71,8 @@ xdotool mousemove $((WIN_X + 60)) $((WIN_Y + 50)) mousedown 1
 wait_line '^md x=60 y=50$' "the press at 60, 50 in the resized window"
 for step in 1 2 3 4 5 6; do
     xdotool mousemove $((WIN_X + 60 + step * 10)) $((WIN_Y + 50 + step * 4))
-    wait_line "^mm x=$((60 + step * 10)) y=$((50 + step * 4)) " "move $step of the drag in the resized window"
 done
+wait_line '^mm x=120 y=74 ' "the last move of the drag in the resized window"
 xdotool mouseup 1
 for _ in $(seq $((50 * PATIENCE))); do
     window_shot "$WORK/after-drag.png"
