@@ -34,6 +34,9 @@ run_model() {
     local name=$1 path=$2 expected=$3
     shift 3
     mkdir -p "$WORK/cwd"
+    # Emptied here, not only by the run's own redirection, which may come after the first
+    # look at the frames below: the last run's frames are not this one's.
+    : > "$WORK/err"
     export PROBE_EVENTS=1
     probe_on
     (cd "$WORK/cwd" && exec "$@" "$WIZVIEW" "$path" >"$WORK/out" 2>"$WORK/err") &
