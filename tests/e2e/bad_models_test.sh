@@ -2,7 +2,7 @@
 # Whatever file a user points the viewer at, it either renders it or says "No data
 # loaded." and ends with status 0; it never crashes.
 . "$(dirname "$0")/lib.sh"
-: "${SOURCE_DIR:?}"
+: "${SOURCE_DIR:?}" "${PROBE:?PROBE must name the preloadable probe}"
 
 models="$WORK/models"
 mkdir -p "$models/a directory.osg"
@@ -34,22 +34,27 @@ run_model() {
     local name=$1 path=$2 expected=$3
     shift 3
     mkdir -p "$WORK/cwd"
+    # Emptied here, not only by the run's own redirection, which may come after the first
+    # look at the frames below: the last run's frames are not this one's.
+    : > "$WORK/err"
+    export PROBE_EVENTS=1
+    probe_on
     (cd "$WORK/cwd" && exec "$@" "$WIZVIEW" "$path" >"$WORK/out" 2>"$WORK/err") &
     VIEWER_PID=$!
-    # The window opens before the model is read, so a window alone proves nothing: the
-    # run renders when the viewer is still there, with its window, a moment later.
+    probe_off
+    unset PROBE_EVENTS
+    # The window opens, and shows the clear colour (the probe's first frame), before the
+    # model is read, so a window alone proves nothing: the run renders when it draws a
+    # frame after that one.
     local rendered=no
     for _ in $(seq $((300 * PATIENCE))); do
-        kill -0 "$VIEWER_PID" 2>/dev/null || break
-        if xdotool search --onlyvisible --name '^Test OpenSceneGraph$' >/dev/null 2>&1; then
-            sleep $PATIENCE
-            if kill -0 "$VIEWER_PID" 2>/dev/null; then
-                rendered=yes
-                wait_window
-                press_escape
-            fi
+        if [ "$(frames_drawn)" -ge 2 ]; then
+            rendered=yes
+            wait_window
+            press_escape
             break
         fi
+        kill -0 "$VIEWER_PID" 2>/dev/null || break
         sleep 0.1
     done
     wait_viewer
@@ -106,5 +111,5 @@ MODEL
 OSG_RUN_FRAME_COUNT=30 start_viewer "$models/huge.osg"
 wait_viewer
 [ "$STATUS" -eq 0 ] || fail "huge coordinates: status $STATUS"
-[ -z "$(own_stderr)" ] || fail "huge coordinates: stderr: $(own_stderr | head -n 3)"
+[ -s "$WORK/err" ] && fail "huge coordinates: stderr: $(head -n 3 "$WORK/err")"
 echo "ok: huge coordinates: 30 frames, nothing printed"

@@ -9,15 +9,17 @@ wait_for_model "$WORK/before.png"
 settle "$WORK/before.png"
 
 xdotool mousemove $((WIN_X + 100)) $((WIN_Y + 120))
-sleep 0.3
+wait_line '^mm x=100 y=120 ' "the pointer at 100, 120"
 xdotool mousedown 1
+wait_line '^md x=100 y=120$' "the press at 100, 120"
+# Each move is a record of its own, whichever frame takes it: the last one's line is enough.
 for step in 1 2 3 4 5 6 7 8; do
     xdotool mousemove $((WIN_X + 100 + step * 10)) $((WIN_Y + 120 + step * 5))
-    sleep 0.05
 done
-sleep 0.5  # held still before the release, so the trackball does not keep spinning
+wait_line '^mm x=180 y=160 ' "the last move of the drag"
+hold_still
 xdotool mouseup 1
-sleep 0.3
+wait_line '^mu x=180 y=160$' "the release at 180, 160"
 settle "$WORK/after.png"
 press_escape
 wait_viewer

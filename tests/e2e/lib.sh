@@ -154,6 +154,42 @@ frames_drawn() {
     grep -c '^probe: frame$' "$WORK/err" 2>/dev/null || true
 }
 
+# wait_lines FILE PATTERN COUNT WHAT: waits until FILE (the viewer's $WORK/out or $WORK/err)
+# holds COUNT lines matching PATTERN; fails, naming WHAT, if they never come.
+wait_lines() {
+    local n
+    for _ in $(seq $((300 * PATIENCE))); do
+        n=$(grep -c -- "$2" "$1" 2>/dev/null || true)
+        [ "${n:-0}" -ge "$3" ] && return 0
+        [ -z "$VIEWER_PID" ] || kill -0 "$VIEWER_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    n=$(grep -c -- "$2" "$1" 2>/dev/null || true)
+    [ "${n:-0}" -ge "$3" ] || fail "the viewer never took $4"
+}
+
+# wait_line PATTERN WHAT: waits for a line of the viewer's standard output, such as the
+# "mm x=120 y=110 " of a move.
+wait_line() {
+    wait_lines "$WORK/out" "$1" 1 "$2"
+}
+
+# wait_frames N WHAT: waits until the probe (PROBE_EVENTS) has logged N more frames. Input
+# is read once a frame, before the frame is drawn: two frames after it was given, the
+# viewer has taken it.
+wait_frames() {
+    wait_lines "$WORK/err" '^probe: frame$' $(( $(frames_drawn) + $1 )) "$2"
+}
+
+# hold_still: the pointer, or the finger, held where it is before its release, long enough
+# for the trackball to take it as at rest: a release within 20 ms of the last move it took
+# throws the model into a spin that never settles. Called once the last move's line has
+# shown, so the hold counts from a move the viewer has taken; a slow viewer only
+# lengthens it.
+hold_still() {
+    sleep 0.1
+}
+
 # settle FILE: waits until two pictures in a row agree and saves the last as FILE. With the
 # probe logging frames, two more frames are drawn between the pictures, so that a slow
 # viewer's window, unchanged because no frame came yet, does not pass for a still one.

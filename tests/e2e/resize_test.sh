@@ -68,10 +68,11 @@ done
 # A drag in the resized window still turns the model.
 cp "$WORK/b.png" "$WORK/before-drag.png"
 xdotool mousemove $((WIN_X + 60)) $((WIN_Y + 50)) mousedown 1
+wait_line '^md x=60 y=50$' "the press at 60, 50 in the resized window"
 for step in 1 2 3 4 5 6; do
     xdotool mousemove $((WIN_X + 60 + step * 10)) $((WIN_Y + 50 + step * 4))
-    sleep 0.05
 done
+wait_line '^mm x=120 y=74 ' "the last move of the drag in the resized window"
 xdotool mouseup 1
 for _ in $(seq $((50 * PATIENCE))); do
     window_shot "$WORK/after-drag.png"

@@ -41,7 +41,8 @@ expect_registers "after a library's exit" 0 0 $((0x23)) 0
 echo "ok: exit(7) from a library: status 7, the timer stopped"
 
 # 3. Standard output is a pipe to `head -1`, which leaves after the first line: the lines
-#    after it are lost, the run goes on until the Escape button.
+#    after it are lost, the run goes on until the Escape button. The first line is a mouse
+#    line, or on a slow start (emulated, on a busy machine) the frame rate's report.
 create_image
 mkfifo "$WORK/pipe"
 head -n 1 < "$WORK/pipe" > "$WORK/first-line" &
@@ -79,6 +80,6 @@ kill -0 "$VIEWER_PID" 2>/dev/null || fail "the viewer ended when its standard ou
 hold_buttons $((1 << 9))
 wait_viewer
 [ "$STATUS" -eq 0 ] || fail "after its reader left, status $STATUS"
-grep -qE '^m[dmu] ' "$WORK/first-line" || fail "head's line is '$(cat "$WORK/first-line")'"
+grep -qE '^(m[dmu] |[0-9]+ frames in )' "$WORK/first-line" || fail "head's line is '$(cat "$WORK/first-line")'"
 expect_registers "after a closed pipe" 0 0 $((0x23)) 0
 echo "ok: a closed pipe: lines lost, the run ended by the Escape button with status 0"

@@ -9,11 +9,14 @@ require_standin
 
 use_touchkit
 start_xvfb
-export PROBE_EVENTS=1
+# The probe's log goes to a file too, where the test can follow it whichever streams are closed.
+export PROBE_EVENTS=1 PROBE_COPY="$WORK/probe-log"
+log="$WORK/probe-log"
 
 for closed in ">&-" "2>&-" "<&- >&- 2>&-"; do
     create_image
     new_fifo
+    rm -f "$log"
     mkdir -p "$WORK/cwd"
     probe_on
     (cd "$WORK/cwd" && exec "$STANDIN" --bind "$FIFO:input/event0" "$IMAGE" -- \
@@ -24,16 +27,20 @@ for closed in ">&-" "2>&-" "<&- >&- 2>&-"; do
     wait_for_model "$WORK/ship.png"
 
     touch_at 100 100
+    wait_lines "$log" '^probe: event mouse-down$' 1 "$closed: the touch at 100, 100"
+    moves=$(grep -c '^probe: event mouse-motion$' "$log" || true)
     for step in 1 2 3 4 5 6 7 8; do
         touch_at $((100 + 10 * step)) $((100 + 5 * step))
-        sleep 0.05
+        wait_lines "$log" '^probe: event mouse-motion$' $((moves + step)) "$closed: move $step of the drag"
     done
     release_at 180 140
+    wait_lines "$log" '^probe: event mouse-up$' 1 "$closed: the release at 180, 140"
     wait_for_change "$WORK/ship.png" "$WORK/turned.png"
-    # A button held for a moment: key records (and, with the probe, lines on stderr).
+    # A button pressed and released: key records (and, with the probe, lines on stderr).
     hold_buttons $((1 << 20))
-    sleep 0.3
+    wait_lines "$log" '^probe: event key-down 15$' 1 "$closed: the L button going down"
     hold_buttons 0
+    wait_lines "$log" '^probe: event key-up 15$' 1 "$closed: the L button going up"
     kill -0 "$VIEWER_PID" 2>/dev/null || fail "$closed: the run ended before the Escape button"
 
     hold_buttons $((1 << 9))

@@ -10,12 +10,14 @@ wait_for_model "$WORK/first.png"
 settle "$WORK/home.png"
 
 xdotool mousemove $((WIN_X + 100)) $((WIN_Y + 100)) mousedown 1
+wait_line '^md x=100 y=100$' "the press at 100, 100"
 for step in 1 2 3 4 5 6; do
     xdotool mousemove $((WIN_X + 100 + step * 15)) $((WIN_Y + 100 + step * 8))
-    sleep 0.05
 done
-sleep 0.5
+wait_line '^mm x=190 y=148 ' "the last move of the drag"
+hold_still
 xdotool mouseup 1
+wait_line '^mu x=190 y=148$' "the release at 190, 148"
 settle "$WORK/turned.png"
 turned=$(changed_pixels "$WORK/home.png" "$WORK/turned.png")
 [ "$turned" -gt 1000 ] || fail "the drag changed only $turned pixels"

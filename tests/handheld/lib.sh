@@ -83,11 +83,7 @@ expect_clean_image() {
 # wait_probe_lines PATTERN COUNT WHAT: waits until the probe's log on the viewer's stderr
 # holds COUNT lines matching PATTERN (PROBE_EVENTS logs every record the loop takes).
 wait_probe_lines() {
-    for _ in $(seq $((300 * PATIENCE))); do
-        [ "$(grep -c "$1" "$WORK/err")" -ge "$2" ] && return 0
-        sleep 0.1
-    done
-    fail "the viewer never took $3"
+    wait_lines "$WORK/err" "$@"
 }
 
 # The touchscreen: a FIFO bound at the default device /dev/input/event0, decoded by tslib's

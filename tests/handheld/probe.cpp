@@ -4,6 +4,9 @@
 // and mappings of the register window the process still holds. And on request:
 //   PROBE_EVENTS          log the kind of every record the frame loop takes (with the
 //                         scancode of a key), and every frame
+//   PROBE_COPY=FILE       write that log to FILE as well, for a test of a viewer started
+//                         without standard error (the file is kept on a descriptor above
+//                         the standard ones, which stay as the viewer was given them)
 //   PROBE_QUIT_AFTER=N    ask the viewer to quit (an SDL_QUIT, as a window manager would)
 //                         after N frames, reporting resident memory after N/10 and N frames
 //   PROBE_EXIT_AFTER=N    end the process with exit(7) inside the Nth buffer swap, as a
@@ -16,8 +19,10 @@
 //                         that the GL's own error reports reach it
 #include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +45,34 @@ const bool keepLibraries = getenv("PROBE_KEEP_LIBRARIES") != nullptr;
 const bool logGLErrors = getenv("PROBE_GL_ERRORS") != nullptr;
 const long quitAfter = getenv("PROBE_QUIT_AFTER") ? atol(getenv("PROBE_QUIT_AFTER")) : 0;
 const long exitAfter = getenv("PROBE_EXIT_AFTER") ? atol(getenv("PROBE_EXIT_AFTER")) : 0;
+
+int copyFd = -1;
+
+__attribute__((constructor)) void OpenCopy()
+{
+    const char* path = getenv("PROBE_COPY");
+    if (!path)
+        return;
+    const int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    copyFd = fcntl(fd, F_DUPFD_CLOEXEC, 100);
+    close(fd);
+}
+
+__attribute__((format(printf, 1, 2))) void LogEvent(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    if (copyFd >= 0) {
+        va_list copy;
+        va_copy(copy, arguments);
+        vdprintf(copyFd, format, copy);
+        va_end(copy);
+    }
+    vfprintf(stderr, format, arguments);
+    va_end(arguments);
+}
 
 long ResidentKilobytes()
 {
@@ -129,10 +162,10 @@ extern "C" int SDL_PollEvent(SDL_Event* event)
     if (taken && logEvents && event)
         if (const char* kind = KindOf(*event)) {
             if (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP)
-                fprintf(stderr, "probe: event %s %d%s\n", kind, static_cast<int>(event->key.keysym.scancode),
+                LogEvent("probe: event %s %d%s\n", kind, static_cast<int>(event->key.keysym.scancode),
                         event->key.repeat ? " repeat" : "");
             else
-                fprintf(stderr, "probe: event %s\n", kind);
+                LogEvent("probe: event %s\n", kind);
         }
     return taken;
 }
@@ -148,7 +181,7 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window)
     if (logGLErrors)
         LogGLErrors(frames + 1);
     if (logEvents)
-        fprintf(stderr, "probe: frame\n");
+        LogEvent("probe: frame\n");
     static auto real = Real<void (*)(SDL_Window*)>("SDL_GL_SwapWindow");
     real(window);
 

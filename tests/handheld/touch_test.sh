@@ -14,27 +14,33 @@ create_image
 start_xvfb
 
 # 1. Opening fails silently: a device that cannot be opened, the empty name, a configuration
-#    that fails. The default device, which would open, is not tried instead.
+#    that fails. The default device, which would open, is not tried instead. (The probe
+#    logs the frames, so that the check for a touch read comes after two of them.)
+export PROBE_EVENTS=1
 for c in "TSLIB_TSDEVICE=/nonexistent/touchscreen" "TSLIB_TSDEVICE=" "TSLIB_CONFFILE=$WORK/broken.conf" \
          "TSLIB_CONFFILE=$WORK/unknown-keyword.conf"; do
     new_fifo
     export "${c%%=*}=${c#*=}"
+    probe_on
     start_handheld_viewer --bind "$FIFO:input/event0" --
+    probe_off
     unset TSLIB_TSDEVICE
     export TSLIB_CONFFILE="$WORK/ts.conf"
     wait_window
     wait_for_model "$WORK/ship.png"
     touch_at 50 50  # would be a press, if anything read it
-    sleep 0.3
+    wait_frames 2 "two frames after the touch"
     hold_buttons $((1 << 9))
     wait_viewer
     hold_buttons 0
     [ "$STATUS" -eq 0 ] || fail "$c: status $STATUS"
     grep -q "Using tslib touchscreen" "$WORK/out" && fail "$c: the touchscreen was opened"
     grep -q "^md " "$WORK/out" && fail "$c: a touch was read"
-    [ -s "$WORK/err" ] && fail "$c: standard error: $(head -n 3 "$WORK/err")"
+    grep -v '^probe: ' "$WORK/err" > "$WORK/not-probe" || true
+    [ -s "$WORK/not-probe" ] && fail "$c: standard error: $(head -n 3 "$WORK/not-probe")"
     echo "ok: $c: no touchscreen, nothing from tslib, the run goes on"
 done
+unset PROBE_EVENTS
 
 # 1b. With the default ts.conf (its input module), TSLIB_TSDEVICE naming something that is
 #     not a Linux input event device: no touchscreen, and nothing on stderr frame after frame.
@@ -50,7 +56,7 @@ for device in /dev/zero /dev/null "$WORK/not-a-device" "$WORK/regular-file"; do
     wait_viewer
     [ "$STATUS" -eq 0 ] || fail "default ts.conf, $device: status $STATUS"
     grep -q "Using tslib touchscreen" "$WORK/out" && fail "default ts.conf, $device: the touchscreen was opened"
-    [ -n "$(own_stderr)" ] && fail "default ts.conf, $device: standard error: $(own_stderr | head -n 3)"
+    [ -s "$WORK/err" ] && fail "default ts.conf, $device: standard error: $(head -n 3 "$WORK/err")"
     echo "ok: default ts.conf, $device: 60 frames, no touchscreen, nothing from tslib"
 done
 exec 6>&-
@@ -92,10 +98,11 @@ probe_off
 wait_window
 wait_for_model "$WORK/first.png"
 settle "$WORK/before.png"
-touch_at 100 100; sleep 0.2
-touch_at 120 110; sleep 0.1
-touch_at 130 115; touch_at 140 120; sleep 0.5
-release_at 140 120; sleep 0.3
+touch_at 100 100; wait_line '^md x=100 y=100$' "the touch at 100, 100"
+touch_at 120 110; wait_line '^mm x=120 y=110 ' "the move to 120, 110"
+touch_at 130 115; touch_at 140 120; wait_line '^mm x=140 y=120 ' "the move to 140, 120"
+hold_still
+release_at 140 120; wait_line '^mu x=140 y=120$' "the release at 140, 120"
 settle "$WORK/after.png"
 
 # 3. A button and a touch in the same frame: the key record comes first.
@@ -103,10 +110,11 @@ kill -STOP "$VIEWER_PID"
 hold_buttons $((1 << 20))
 touch_at 50 60
 kill -CONT "$VIEWER_PID"
-sleep 0.5
+wait_line '^md x=50 y=60$' "the touch at 50, 60"
 release_at 50 60
 hold_buttons 0
-sleep 0.3
+wait_line '^mu x=50 y=60$' "the release at 50, 60"
+wait_probe_lines '^probe: event key-up 15$' 1 "the release of the L button"
 hold_buttons $((1 << 9))
 wait_viewer
 [ "$STATUS" -eq 0 ] || fail "status $STATUS"
