@@ -19,6 +19,7 @@
 
 #include "hw/wiz.h"
 #include "shell/quit_flag.h"
+#include "shell/window_input.h"
 #include "viewer/run_viewer.h"
 #include "viewer/merge_geodes.h"
 #include "viewer/primitive_modes.h"
@@ -47,17 +48,13 @@ struct KeptBound : osg::Node::ComputeBoundingSphereCallback {
 // open), and SDL's queue is emptied as the frame loop empties it: a quit in it (Escape from
 // the pad or a keyboard, a closed window) is acted on, and a flood of input never fills it
 // (full, at 65 535 events, SDL drops whatever comes next, a quit included). The window
-// system's input is fetched into the queue every pumpTurns turns of the wait alone: the
-// fetch costs ten times the rest of a turn, and the turns a load takes vary with the
-// machine's load, the fetches with them.
-static const int pumpTurns = 10;
-
-static bool QuitRequested(int turn)
+// system's input is fetched only when there is some: the fetch costs ten times the rest of
+// a turn, and the turns a load takes vary with the machine's load.
+static bool QuitRequested()
 {
     if (timerRunning)
         WIZ_PollInput();
-    if (turn % pumpTurns == 0)
-        SDL_PumpEvents();
+    PumpWindowInput();
     bool quit = false;
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
@@ -126,10 +123,9 @@ osg::ref_ptr<osg::Node> LoadModel(const char* name, osgDB::Options* options, int
     auto pending = std::make_shared<PendingModel>();
     std::thread reader = StartReader(pending, name, options);
     std::unique_lock<std::mutex> lock(pending->mutex);
-    int turn = 0;
     while (!pending->finished.wait_for(lock, std::chrono::milliseconds(20), [&] { return pending->done; })) {
         lock.unlock();
-        const bool giveUp = QuitRequested(turn++);
+        const bool giveUp = QuitRequested();
         lock.lock();
         if (giveUp && !pending->done) {
             quit = 1;

@@ -15,6 +15,7 @@
 
 #include "shell/quit_flag.h"
 #include "shell/shell.h"
+#include "shell/window_input.h"
 #include "hw/wiz.h"
 #include "viewer/desktop_lighting.h"
 #include "controls/controls.h"
@@ -117,7 +118,8 @@ int DrainEvents(osgViewer::GraphicsWindow& graphicsWindow)
 {
     SDL_Event event;
     int quit = 0;
-    while (SDL_PollEvent(&event)) {
+    PumpWindowInput();
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         TranslateEvent(event, *graphicsWindow.getEventQueue());
         // The event queue maps the mouse to the new size; the graphics window's cameras
         // take the new viewport and aspect.
@@ -152,6 +154,7 @@ static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedd
         if (!onDemand || viewer.checkNeedToDoFrame()) {
             viewer.frame();
             SDL_GL_SwapWindow(window);
+            NoteFrameDrawn();
             CountFrame(SDL_GetTicks());
             frames += 1;
             if (frames == frameLimit)

@@ -155,18 +155,40 @@ void LogGLErrors(long swap)
 
 }  // namespace
 
+namespace {
+
+void LogTaken(const SDL_Event* event)
+{
+    if (!logEvents || !event)
+        return;
+    if (const char* kind = KindOf(*event)) {
+        if (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP)
+            LogEvent("probe: event %s %d%s\n", kind, static_cast<int>(event->key.keysym.scancode),
+                     event->key.repeat ? " repeat" : "");
+        else
+            LogEvent("probe: event %s\n", kind);
+    }
+}
+
+}  // namespace
+
+// The viewer takes its events with either call.
 extern "C" int SDL_PollEvent(SDL_Event* event)
 {
     static auto real = Real<int (*)(SDL_Event*)>("SDL_PollEvent");
     const int taken = real(event);
-    if (taken && logEvents && event)
-        if (const char* kind = KindOf(*event)) {
-            if (event->type == SDL_KEYDOWN || event->type == SDL_KEYUP)
-                LogEvent("probe: event %s %d%s\n", kind, static_cast<int>(event->key.keysym.scancode),
-                        event->key.repeat ? " repeat" : "");
-            else
-                LogEvent("probe: event %s\n", kind);
-        }
+    if (taken)
+        LogTaken(event);
+    return taken;
+}
+
+extern "C" int SDL_PeepEvents(SDL_Event* events, int count, SDL_eventaction action, Uint32 minType, Uint32 maxType)
+{
+    static auto real = Real<int (*)(SDL_Event*, int, SDL_eventaction, Uint32, Uint32)>("SDL_PeepEvents");
+    const int taken = real(events, count, action, minType, maxType);
+    if (action == SDL_GETEVENT && events)
+        for (int i = 0; i < taken; ++i)
+            LogTaken(&events[i]);
     return taken;
 }
 
