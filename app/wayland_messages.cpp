@@ -16,10 +16,11 @@ static void PrintMessage(const char* format, va_list arguments)
     vfprintf(stderr, format, arguments);
 }
 
-// The library SDL itself loads; it stays loaded, so that the handler set on it stays valid.
+// The library as SDL linked it, if it did (an SDL built without Wayland does not, and then
+// nothing is loaded for it); it stays loaded, so that the handler set on it stays valid.
 static SetLogHandler ClientLogSetter()
 {
-    static void* library = dlopen("libwayland-client.so.0", RTLD_LAZY);
+    static void* library = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_NOLOAD);
     if (!library)
         return nullptr;
     return reinterpret_cast<SetLogHandler>(dlsym(library, "wl_log_set_handler_client"));
