@@ -9,16 +9,6 @@ start_xvfb
 probe_on
 export PROBE_EVENTS=1
 
-# wait_frames N WHAT: waits until the probe has logged N more swaps than now.
-wait_frames() {
-    local target=$(( $(frames_drawn) + $1 ))
-    for _ in $(seq $((300 * PATIENCE))); do
-        [ "$(frames_drawn)" -ge "$target" ] && return 0
-        kill -0 "$VIEWER_PID" 2>/dev/null || fail "the viewer ended"
-        sleep 0.1
-    done
-    fail "$2: fewer than $1 frames drawn"
-}
 # wait_idle_line: waits for a frame-rate line, after those already printed, that counts no
 # frame drawn in its five seconds.
 wait_idle_line() {
@@ -61,11 +51,7 @@ quit "on demand"
 
 OSG_RUN_MAX_FRAME_RATE=20 start_viewer
 wait_window
-for _ in $(seq $((600 * PATIENCE))); do
-    grep -q 'frames in' "$WORK/out" && break
-    kill -0 "$VIEWER_PID" 2>/dev/null || fail "the viewer ended"
-    sleep 0.1
-done
+wait_lines "$WORK/out" 'frames in' 1 "capped at 20: a frame-rate line"
 line=$(grep 'frames in' "$WORK/out" | head -n 1) || fail "capped at 20: no frame-rate line"
 read -r frames _ _ seconds _ <<<"$line"
 awk -v f="$frames" -v s="$seconds" 'BEGIN { exit !(f > 0 && f / s <= 21) }' || fail "capped at 20: $line"
