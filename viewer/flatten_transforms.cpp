@@ -1,13 +1,18 @@
 #include "viewer/flatten_transforms.h"
 
+#include <cstring>
 #include <typeinfo>
 #include <unordered_set>
 
+#include <osg/Billboard>
 #include <osg/Geode>
 #include <osg/Geometry>
 #include <osg/Group>
+#include <osg/LOD>
 #include <osg/MatrixTransform>
+#include <osg/NodeVisitor>
 #include <osg/PositionAttitudeTransform>
+#include <osg/ProxyNode>
 #include <osgUtil/TransformAttributeFunctor>
 
 namespace {
@@ -149,4 +154,73 @@ int FlattenPlainTransforms(osg::Node& root)
         return 0;
     std::unordered_set<osg::Group*> seen;
     return FlattenUnder(*group, seen);
+}
+
+namespace {
+
+// Goes through a graph for what the optimizer's flattening would still see to: a transform,
+// anything it treats apart (levels of detail, billboards, proxies, light points), geometry
+// it could not transform, an array shared by two drawables. Without them, it would only
+// pass each drawable's vertices and normals through the identity, normalizing the normals.
+class FlatteningLeft : public osg::NodeVisitor {
+public:
+    // Hidden nodes too, as the optimizer sees them.
+    FlatteningLeft() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) { setNodeMaskOverride(~0u); }
+
+    void apply(osg::Node& node) override
+    {
+        if (strcmp(node.className(), "LightPointNode") == 0)
+            left = true;
+        else
+            traverse(node);
+    }
+    void apply(osg::Transform&) override { left = true; }
+    void apply(osg::LOD&) override { left = true; }
+    void apply(osg::Billboard&) override { left = true; }
+    void apply(osg::ProxyNode&) override { left = true; }
+    void apply(osg::Drawable& drawable) override
+    {
+        osg::Geometry* geometry = drawable.asGeometry();
+        if (!geometry || !geometry->supports(identity) ||
+            (geometry->getVertexArray() && geometry->getVertexArray()->referenceCount() > 1) ||
+            (geometry->getNormalArray() && geometry->getNormalArray()->referenceCount() > 1))
+            left = true;
+        else
+            geometries.insert(geometry);
+    }
+
+    osgUtil::TransformAttributeFunctor identity{osg::Matrix::identity()};
+    bool left = false;
+    std::unordered_set<osg::Geometry*> geometries;
+};
+
+template <class Vec3Array>
+void Normalize(osg::Array& array, osgUtil::TransformAttributeFunctor& identity)
+{
+    Vec3Array& normals = static_cast<Vec3Array&>(array);
+    if (!normals.empty())
+        identity.apply(osg::Drawable::NORMALS, normals.size(), normals.asVector().data());
+}
+
+}  // namespace
+
+bool FinishFlattening(osg::Node& root)
+{
+    FlatteningLeft finder;
+    root.accept(finder);
+    if (finder.left)
+        return false;
+    for (osg::Geometry* geometry : finder.geometries) {
+        osg::Array* normals = geometry->getNormalArray();
+        if (!normals)
+            continue;
+        if (normals->getType() == osg::Array::Vec3ArrayType)
+            Normalize<osg::Vec3Array>(*normals, finder.identity);
+        else if (normals->getType() == osg::Array::Vec3dArrayType)
+            Normalize<osg::Vec3dArray>(*normals, finder.identity);
+        else
+            continue;
+        normals->dirty();
+    }
+    return true;
 }

@@ -14,3 +14,10 @@
 // group keeping its name and state); returns how many transforms went. For a graph not
 // drawn yet: GL objects made of the geometry before are not dropped.
 int FlattenPlainTransforms(osg::Node& root);
+
+// What the optimizer's flattening would still do to root, when all it would do is pass the
+// geometry through the identity (no transform is left, nor anything it treats apart, and no
+// array is shared): the normals normalized as it normalizes them. Returns whether it was so,
+// and the optimizer may be spared its flattening; leaves root as it was otherwise. The
+// identity leaves vertices as they are but for the sign of a zero.
+bool FinishFlattening(osg::Node& root);

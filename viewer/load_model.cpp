@@ -98,7 +98,7 @@ static std::thread StartReader(const std::shared_ptr<PendingModel>& pending, con
                     osgUtil::Optimizer().optimize(node.get());
                 } else {
                     FlattenPlainTransforms(*node);
-                    OptimizeMergingGeodes(*node);
+                    OptimizeMergingGeodes(*node, !FinishFlattening(*node));
                     reshaped = true;
                 }
                 // Flattened transforms and merged geodes leave a tighter bound than the

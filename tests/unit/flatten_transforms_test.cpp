@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 #include <osg/Geode>
+#include <osg/Billboard>
 #include <osg/Geometry>
+#include <osg/LOD>
 #include <osg/MatrixTransform>
 #include <osg/PositionAttitudeTransform>
 #include <osg/Switch>
@@ -21,9 +23,10 @@ osg::ref_ptr<osg::Geometry> Triangle(float x)
     corners->push_back(osg::Vec3(x + 1, 0.25f, 0));
     corners->push_back(osg::Vec3(x, 1, 0.5f));
     osg::ref_ptr<osg::Vec3Array> normals = new osg::Vec3Array;
-    normals->push_back(osg::Vec3(0, 0, 1));
-    normals->push_back(osg::Vec3(0.6f, 0, 0.8f));
-    normals->push_back(osg::Vec3(0, 0.6f, 0.8f));
+    // Not of unit length, as some exporters write them: the flattening normalizes them.
+    normals->push_back(osg::Vec3(0, 0, 2));
+    normals->push_back(osg::Vec3(0.3f, 0, 0.4f));
+    normals->push_back(osg::Vec3(0, 0.7f, 0.9f));
     osg::ref_ptr<osg::Geometry> triangle = new osg::Geometry;
     triangle->setVertexArray(corners);
     triangle->setNormalArray(normals, osg::Array::BIND_PER_VERTEX);
@@ -74,10 +77,11 @@ void Dump(const osg::Node& node, std::string& out, int depth = 0)
             Dump(*group->getChild(i), out, depth + 1);
 }
 
-// The optimizer's flattening, and its removal of the groups that flattening leaves.
-std::string Optimized(osg::Node& root)
+// The optimizer's flattening, unless spared, and its removal of the groups that flattening
+// leaves.
+std::string Optimized(osg::Node& root, bool flatten = true)
 {
-    osgUtil::Optimizer().optimize(&root, osgUtil::Optimizer::FLATTEN_STATIC_TRANSFORMS |
+    osgUtil::Optimizer().optimize(&root, (flatten ? osgUtil::Optimizer::FLATTEN_STATIC_TRANSFORMS : 0) |
                                              osgUtil::Optimizer::REMOVE_REDUNDANT_NODES);
     std::string out;
     Dump(root, out);
@@ -87,14 +91,15 @@ std::string Optimized(osg::Node& root)
 }  // namespace
 
 // The graph after the optimizer is the one it makes alone, to the last bit of every vertex
-// and normal, however much of the flattening was done before it; the parts that are not
-// plain are left to it.
+// and normal, however much of the flattening was done before it, and when its own
+// flattening is spared; the parts that are not plain are left to it.
 TEST(FlattenPlainTransforms, GivesTheOptimizersGraph)
 {
     struct Case {
         const char* name;
         std::function<void(osg::Group&)> build;
         int flattened;
+        bool finished;  // nothing left for the optimizer's flattening
     };
     const Case cases[] = {
         {"parts side by side",
@@ -103,43 +108,43 @@ TEST(FlattenPlainTransforms, GivesTheOptimizersGraph)
                  root.addChild(Placed(osg::Matrix::rotate(0.3 * i, osg::Z_AXIS) * osg::Matrix::translate(i, 0, 0),
                                       GeodeOf(Triangle(i))));
          },
-         3},
+         3, true},
         {"non-uniform scale",
          [](osg::Group& root) { root.addChild(Placed(osg::Matrix::scale(1, 3, 0.25) * turned, GeodeOf(Triangle(0)))); },
-         1},
+         1, true},
         {"nested",
          [](osg::Group& root) {
              root.addChild(Placed(osg::Matrix::translate(1, 2, 3), Placed(turned, GeodeOf(Triangle(0)))));
          },
-         2},
+         2, true},
         {"over a geode and a flattened transform",
          [](osg::Group& root) {
              osg::ref_ptr<osg::MatrixTransform> upper = Placed(osg::Matrix::scale(2, 1, 1), GeodeOf(Triangle(0)));
              upper->addChild(Placed(turned, GeodeOf(Triangle(1))));
              root.addChild(upper);
          },
-         2},
+         2, true},
         {"named",
          [](osg::Group& root) {
              osg::ref_ptr<osg::MatrixTransform> place = Placed(turned, GeodeOf(Triangle(0)));
              place->setName("part");
              root.addChild(place);
          },
-         1},
+         1, true},
         {"with state",
          [](osg::Group& root) {
              osg::ref_ptr<osg::MatrixTransform> place = Placed(turned, GeodeOf(Triangle(0)));
              place->getOrCreateStateSet()->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
              root.addChild(place);
          },
-         1},
+         1, true},
         {"two geodes",
          [](osg::Group& root) {
              osg::ref_ptr<osg::MatrixTransform> place = Placed(turned, GeodeOf(Triangle(0)));
              place->addChild(GeodeOf(Triangle(1)));
              root.addChild(place);
          },
-         1},
+         1, true},
         {"position and attitude",
          [](osg::Group& root) {
              osg::ref_ptr<osg::PositionAttitudeTransform> place = new osg::PositionAttitudeTransform;
@@ -150,7 +155,7 @@ TEST(FlattenPlainTransforms, GivesTheOptimizersGraph)
              place->addChild(GeodeOf(Triangle(0)));
              root.addChild(place);
          },
-         1},
+         1, true},
         {"a vertex array in two places",
          [](osg::Group& root) {
              osg::ref_ptr<osg::Geometry> first = Triangle(0), second = Triangle(0);
@@ -158,21 +163,21 @@ TEST(FlattenPlainTransforms, GivesTheOptimizersGraph)
              root.addChild(Placed(turned, GeodeOf(first)));
              root.addChild(Placed(osg::Matrix::translate(4, 0, 0), GeodeOf(second)));
          },
-         2},
+         2, true},
         {"a geometry in two places",
          [](osg::Group& root) {
              osg::ref_ptr<osg::Geometry> shared = Triangle(0);
              root.addChild(Placed(turned, GeodeOf(shared)));
              root.addChild(Placed(osg::Matrix::translate(4, 0, 0), GeodeOf(shared)));
          },
-         0},
+         0, false},
         {"a geode in two places",
          [](osg::Group& root) {
              osg::ref_ptr<osg::Geode> shared = GeodeOf(Triangle(0));
              root.addChild(Placed(turned, shared));
              root.addChild(Placed(osg::Matrix::translate(4, 0, 0), shared));
          },
-         0},
+         0, false},
         {"a transform of two parents",
          [](osg::Group& root) {
              osg::ref_ptr<osg::MatrixTransform> place = Placed(turned, GeodeOf(Triangle(0)));
@@ -181,28 +186,28 @@ TEST(FlattenPlainTransforms, GivesTheOptimizersGraph)
              root.addChild(place);
              root.addChild(other);
          },
-         0},
+         0, false},
         {"dynamic",
          [](osg::Group& root) {
              osg::ref_ptr<osg::MatrixTransform> place = Placed(turned, GeodeOf(Triangle(0)));
              place->setDataVariance(osg::Object::DYNAMIC);
              root.addChild(place);
          },
-         0},
+         0, false},
         {"not marked static",
          [](osg::Group& root) {
              osg::ref_ptr<osg::MatrixTransform> place = new osg::MatrixTransform(turned);
              place->addChild(GeodeOf(Triangle(0)));
              root.addChild(place);
          },
-         0},
+         0, false},
         {"an animated geometry",
          [](osg::Group& root) {
              osg::ref_ptr<osg::Geometry> triangle = Triangle(0);
              triangle->setUpdateCallback(new osg::Callback);
              root.addChild(Placed(turned, GeodeOf(triangle)));
          },
-         0},
+         0, false},
         {"under a switch",
          [](osg::Group& root) {
              osg::ref_ptr<osg::Switch> choice = new osg::Switch;
@@ -210,17 +215,17 @@ TEST(FlattenPlainTransforms, GivesTheOptimizersGraph)
              choice->addChild(GeodeOf(Triangle(1)), true);
              root.addChild(choice);
          },
-         0},
+         0, false},
         {"nothing to draw",
          [](osg::Group& root) { root.addChild(Placed(turned, new osg::Geode)); },
-         0},
+         0, false},
         {"hidden",
          [](osg::Group& root) {
              osg::ref_ptr<osg::MatrixTransform> place = Placed(turned, GeodeOf(Triangle(0)));
              place->setNodeMask(0);
              root.addChild(place);
          },
-         0},
+         0, false},
         {"four-component vertices",
          [](osg::Group& root) {
              osg::ref_ptr<osg::Geometry> triangle = Triangle(0);
@@ -228,14 +233,40 @@ TEST(FlattenPlainTransforms, GivesTheOptimizersGraph)
              triangle->setVertexArray(corners);
              root.addChild(Placed(turned, GeodeOf(triangle)));
          },
-         0},
+         0, false},
+        {"under no transform", [](osg::Group& root) { root.addChild(GeodeOf(Triangle(0))); }, 0, true},
+        {"a level of detail",
+         [](osg::Group& root) {
+             osg::ref_ptr<osg::LOD> level = new osg::LOD;
+             level->addChild(GeodeOf(Triangle(0)), 0, 100);
+             root.addChild(level);
+         },
+         0, false},
+        {"a billboard",
+         [](osg::Group& root) {
+             osg::ref_ptr<osg::Billboard> board = new osg::Billboard;
+             board->addDrawable(Triangle(0));
+             root.addChild(board);
+             root.addChild(GeodeOf(Triangle(1)));
+         },
+         0, false},
+        {"a normal array in two places",
+         [](osg::Group& root) {
+             osg::ref_ptr<osg::Geometry> first = Triangle(0), second = Triangle(1);
+             second->setNormalArray(first->getNormalArray(), osg::Array::BIND_PER_VERTEX);
+             root.addChild(GeodeOf(first));
+             root.addChild(GeodeOf(second));
+         },
+         0, false},
     };
     for (const Case& c : cases) {
         osg::ref_ptr<osg::Group> alone = new osg::Group, flattened = new osg::Group;
         c.build(*alone);
         c.build(*flattened);
         EXPECT_EQ(FlattenPlainTransforms(*flattened), c.flattened) << c.name;
-        EXPECT_EQ(Optimized(*flattened), Optimized(*alone)) << c.name;
+        const bool finished = FinishFlattening(*flattened);
+        EXPECT_EQ(finished, c.finished) << c.name;
+        EXPECT_EQ(Optimized(*flattened, !finished), Optimized(*alone)) << c.name;
     }
 }
 
