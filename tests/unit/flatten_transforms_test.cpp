@@ -54,7 +54,7 @@ osg::ref_ptr<osg::MatrixTransform> Placed(const osg::Matrix& matrix, osg::Node* 
 const osg::Matrix turned = osg::Matrix::rotate(0.7, osg::Vec3(0.2, 1, 0.3)) * osg::Matrix::translate(3, -2, 5);
 
 // The graph as text: each node's class, name, state and children, each geometry's vertices
-// and normals to the last bit.
+// and normals to the last bit, and whether another shares them (what merging looks at).
 void Dump(const osg::Node& node, std::string& out, int depth = 0)
 {
     out += std::string(depth * 2, ' ') + node.className() + " '" + node.getName() + "'" +
@@ -69,7 +69,7 @@ void Dump(const osg::Node& node, std::string& out, int depth = 0)
                 snprintf(text, sizeof text, " %a %a %a", v.x(), v.y(), v.z());
                 out += text;
             }
-            out += "\n";
+            out += array->referenceCount() > 1 ? " shared\n" : "\n";
         }
     }
     if (const osg::Group* group = node.asGroup())
@@ -248,6 +248,14 @@ TEST(FlattenPlainTransforms, GivesTheOptimizersGraph)
              board->addDrawable(Triangle(0));
              root.addChild(board);
              root.addChild(GeodeOf(Triangle(1)));
+         },
+         0, false},
+        {"a vertex array in two places, under no transform",
+         [](osg::Group& root) {
+             osg::ref_ptr<osg::Geometry> first = Triangle(0), second = Triangle(1);
+             second->setVertexArray(first->getVertexArray());
+             root.addChild(GeodeOf(first));
+             root.addChild(GeodeOf(second));
          },
          0, false},
         {"a normal array in two places",
