@@ -210,6 +210,10 @@ bool FinishFlattening(osg::Node& root)
     root.accept(finder);
     if (finder.left)
         return false;
+    // The optimizer takes only geometry under a group to the root through the identity; a
+    // geode at the root keeps its normals as they are.
+    if (root.asGeode() || root.asDrawable())
+        return true;
     for (osg::Geometry* geometry : finder.geometries) {
         osg::Array* normals = geometry->getNormalArray();
         if (!normals)

@@ -278,6 +278,14 @@ TEST(FlattenPlainTransforms, GivesTheOptimizersGraph)
     }
 }
 
+// A model that is one geode: the optimizer leaves its normals as they are.
+TEST(FlattenPlainTransforms, GeodeAtTheRoot)
+{
+    osg::ref_ptr<osg::Geode> alone = GeodeOf(Triangle(0)), finished = GeodeOf(Triangle(0));
+    ASSERT_TRUE(FinishFlattening(*finished));
+    EXPECT_EQ(Optimized(*finished, false), Optimized(*alone));
+}
+
 // Its bound follows the transformed geometry, as the optimizer's does.
 TEST(FlattenPlainTransforms, BoundFollowsTheGeometry)
 {
