@@ -21,6 +21,7 @@
 #include "shell/quit_flag.h"
 #include "shell/window_input.h"
 #include "viewer/run_viewer.h"
+#include "viewer/flatten_transforms.h"
 #include "viewer/merge_geodes.h"
 #include "viewer/primitive_modes.h"
 #include "viewer/static_transforms.h"
@@ -96,7 +97,8 @@ static std::thread StartReader(const std::shared_ptr<PendingModel>& pending, con
                 if (getenv("OSG_OPTIMIZER")) {
                     osgUtil::Optimizer().optimize(node.get());
                 } else {
-                    OptimizeMergingGeodes(*node);
+                    FlattenPlainTransforms(*node);
+                    OptimizeMergingGeodes(*node, !FinishFlattening(*node));
                     reshaped = true;
                 }
                 // Flattened transforms and merged geodes leave a tighter bound than the

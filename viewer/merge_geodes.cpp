@@ -40,7 +40,7 @@ bool GeodesMayMerge(const osg::Group& group)
     return true;
 }
 
-void OptimizeMergingGeodes(osg::Node& root)
+void OptimizeMergingGeodes(osg::Node& root, bool flatten)
 {
     // In the optimizer's own order, with its merge of geodes between the passes before it
     // and the geometry passes after: that merge asks the optimizer nothing when the
@@ -49,7 +49,10 @@ void OptimizeMergingGeodes(osg::Node& root)
     const unsigned int geometryPasses = Optimizer::MAKE_FAST_GEOMETRY | Optimizer::MERGE_GEOMETRY;
     Optimizer optimizer;
     optimizer.setIsOperationPermissibleForObjectCallback(new GeodesMergeGuard);
-    optimizer.optimize(&root, Optimizer::DEFAULT_OPTIMIZATIONS & ~geometryPasses);
+    unsigned int firstPasses = Optimizer::DEFAULT_OPTIMIZATIONS & ~geometryPasses;
+    if (!flatten)
+        firstPasses &= ~Optimizer::FLATTEN_STATIC_TRANSFORMS;
+    optimizer.optimize(&root, firstPasses);
     Optimizer::MergeGeodesVisitor merger(&optimizer);
     root.accept(merger);
     optimizer.optimize(&root, Optimizer::DEFAULT_OPTIMIZATIONS & geometryPasses);

@@ -13,5 +13,6 @@
 bool GeodesMayMerge(const osg::Group& group);
 
 // The optimizer's default optimizations on root, with sibling geodes merged where
-// GeodesMayMerge allows it.
-void OptimizeMergingGeodes(osg::Node& root);
+// GeodesMayMerge allows it; without the flattening of static transforms when flatten is
+// false.
+void OptimizeMergingGeodes(osg::Node& root, bool flatten = true);
