@@ -6,7 +6,7 @@
 #include <osg/Camera>
 #include <osgViewer/ViewerBase>
 
-// The page's camera, drawing into WINDOW over the scene.
+// The page's camera, drawing into WINDOW over the scene; its text is made when first shown.
 osg::ref_ptr<osg::Camera> MakeStatsPage(osg::GraphicsContext* window, int width, int height);
 
 // Shows or hides the page, and has the viewer gather what it shows only while shown.
