@@ -1,8 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <malloc.h>
-
 #include <osg/GL>
 
 #include "app/display_loss.h"
@@ -36,9 +34,6 @@ int main(int argc, char** argv)
 {
     if (AnswerHelpOrVersion(argc, argv))
         return 0;
-    // One heap for every thread: the model is read on a thread of its own, whose own arena
-    // would otherwise keep what the load freed apart from what the frames then allocate.
-    mallopt(M_ARENA_MAX, 1);
     // Before anything is opened: a device of ours must never become standard output.
     if (OpenStandardStreams() != 0)
         exit(-1);

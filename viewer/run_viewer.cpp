@@ -22,6 +22,7 @@
 #include "viewer/frame_limit.h"
 #include "viewer/frame_uniforms.h"
 #include "viewer/load_model.h"
+#include "viewer/loaded_heap.h"
 #include "viewer/translate_event.h"
 
 int keyDown[KEY_TABLE_SIZE];
@@ -187,6 +188,7 @@ void RunViewer(int argc, char** argv, const char* sourceDataDir)
         fflush(stdout);
         return;
     }
+    ReturnFreedHeapMemory();
     {
         osgViewer::Viewer viewer;
         // At the window's size now: a resize while the model loaded was taken then.

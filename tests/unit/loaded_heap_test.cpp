@@ -1,0 +1,66 @@
+// What a loading thread freed goes back to the system once the model is loaded.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "viewer/loaded_heap.h"
+
+namespace {
+
+long ResidentBytes()
+{
+    long pages = 0, resident = 0;
+    FILE* statm = fopen("/proc/self/statm", "r");
+    if (!statm)
+        return -1;
+    const int read = fscanf(statm, "%ld %ld", &pages, &resident);
+    fclose(statm);
+    return read == 2 ? resident * sysconf(_SC_PAGESIZE) : -1;
+}
+
+const size_t blockBytes = 64 * 1024;  // below the C library's size for a mapping of its own
+const int blocks = 256;               // 16 MB
+
+// On a thread of its own, as a model's reader: blocks written and freed, each with a small
+// allocation after it that stays (the model), so that the freed memory is holes in that
+// thread's heap, none at its end.
+std::vector<void*> ReadLikeALoader()
+{
+    std::vector<void*> kept;
+    std::thread reader([&kept] {
+        std::vector<void*> freed;
+        for (int i = 0; i < blocks; ++i) {
+            void* block = malloc(blockBytes);
+            memset(block, 1, blockBytes);
+            freed.push_back(block);
+            kept.push_back(malloc(64));
+        }
+        for (void* block : freed)
+            free(block);
+    });
+    reader.join();
+    return kept;
+}
+
+TEST(LoadedHeap, ALoadersFreedMemoryGoesBack)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator keeps its own heap";
+#endif
+    const std::vector<void*> kept = ReadLikeALoader();
+    const long before = ResidentBytes();
+    ReturnFreedHeapMemory();
+    const long after = ResidentBytes();
+    ASSERT_GT(before, 0);
+    ASSERT_GT(after, 0);
+    EXPECT_GE(before - after, long(blocks * blockBytes / 2)) << "resident before " << before << ", after " << after;
+    for (void* p : kept)
+        free(p);
+}
+
+}  // namespace

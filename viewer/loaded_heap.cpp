@@ -1,0 +1,8 @@
+#include "viewer/loaded_heap.h"
+
+#include <malloc.h>
+
+void ReturnFreedHeapMemory()
+{
+    malloc_trim(0);
+}
