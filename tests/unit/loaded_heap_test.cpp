@@ -52,6 +52,11 @@ TEST(LoadedHeap, ALoadersFreedMemoryGoesBack)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer's allocator keeps its own heap";
 #endif
+#ifdef WIZVIEW_EMULATED
+    // The resident figure is the emulator's own: only part of what the C library gives
+    // back leaves it (7.7 of the 16 MB in one run under qemu-arm).
+    GTEST_SKIP() << "under the emulator, resident memory does not follow the pages given back";
+#endif
     const std::vector<void*> kept = ReadLikeALoader();
     const long before = ResidentBytes();
     ReturnFreedHeapMemory();
