@@ -15,6 +15,7 @@
 
 #include <SDL.h>
 #include <osgDB/ReadFile>
+#include <osgDB/Registry>
 #include <osgUtil/Optimizer>
 
 #include "hw/wiz.h"
@@ -111,6 +112,7 @@ static std::thread StartReader(const std::shared_ptr<PendingModel>& pending, con
         } catch (...) {
             node = nullptr;
         }
+        osgDB::Registry::instance()->clearObjectCache();
         std::lock_guard<std::mutex> lock(pending->mutex);
         pending->node = node;
         pending->done = true;
@@ -120,10 +122,21 @@ static std::thread StartReader(const std::shared_ptr<PendingModel>& pending, con
     return reader;
 }
 
+// Exporters often write one texture per material, each naming the same image file: read
+// with these options, a file is decoded once and its textures share the image. The
+// scene-graph library's cache holds the images for the load alone (see the reader).
+static osg::ref_ptr<osgDB::Options> ReadingImagesOnce(const osgDB::Options* given)
+{
+    osg::ref_ptr<osgDB::Options> options = given ? given->cloneOptions() : new osgDB::Options;
+    options->setObjectCacheHint(
+        static_cast<osgDB::Options::CacheHintOptions>(options->getObjectCacheHint() | osgDB::Options::CACHE_IMAGES));
+    return options;
+}
+
 osg::ref_ptr<osg::Node> LoadModel(const char* name, osgDB::Options* options, int& quit)
 {
     auto pending = std::make_shared<PendingModel>();
-    std::thread reader = StartReader(pending, name, options);
+    std::thread reader = StartReader(pending, name, ReadingImagesOnce(options).get());
     std::unique_lock<std::mutex> lock(pending->mutex);
     while (!pending->finished.wait_for(lock, std::chrono::milliseconds(20), [&] { return pending->done; })) {
         lock.unlock();
