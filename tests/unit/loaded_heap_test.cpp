@@ -1,6 +1,9 @@
-// What a loading thread freed goes back to the system once the model is loaded.
+// What a loading thread freed goes back to the system once the model is loaded; what the
+// frames free after that stays.
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -66,6 +69,26 @@ TEST(LoadedHeap, ALoadersFreedMemoryGoesBack)
     EXPECT_GE(before - after, long(blocks * blockBytes / 2)) << "resident before " << before << ", after " << after;
     for (void* p : kept)
         free(p);
+}
+
+// As a frame of the GL driver's: blocks taken at the end of the main heap and all freed.
+TEST(LoadedHeap, WhatAFrameFreesStaysForTheNext)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator keeps its own heap";
+#endif
+    ReturnFreedHeapMemory();
+    for (int frame = 0; frame < 3; ++frame) {
+        std::vector<void*> frameBlocks;
+        for (int i = 0; i < blocks; ++i) {
+            frameBlocks.push_back(malloc(blockBytes));
+            memset(frameBlocks.back(), 1, blockBytes);
+        }
+        const void* end = sbrk(0);
+        for (void* block : frameBlocks)
+            free(block);
+        EXPECT_EQ(sbrk(0), end) << "frame " << frame << ": the heap's end moved back when its blocks were freed";
+    }
 }
 
 }  // namespace
