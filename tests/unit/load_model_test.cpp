@@ -13,7 +13,6 @@
 #include <osg/Image>
 #include <osg/NodeVisitor>
 #include <osg/Texture2D>
-#include <osgDB/Options>
 #include <osgDB/WriteFile>
 
 #include "viewer/load_model.h"
@@ -96,9 +95,8 @@ TEST_F(LoadedImages, TexturesNamingOneFileShareItsImageAndNothingElseKeepsIt)
     scene->addChild(TexturedTriangle("grey.png", osg::Texture::LINEAR));
     scene->addChild(TexturedTriangle("grey.png", osg::Texture::NEAREST));
     scene->addChild(TexturedTriangle("light.png", osg::Texture::LINEAR_MIPMAP_LINEAR));
-    const std::string model = folder + "/three.osgb";
-    osg::ref_ptr<osgDB::Options> writing = new osgDB::Options("WriteImageHint=UseExternal");
-    ASSERT_TRUE(osgDB::writeNodeFile(*scene, model, writing.get()));
+    const std::string model = folder + "/three.osg";
+    ASSERT_TRUE(osgDB::writeNodeFile(*scene, model));
     scene = nullptr;
 
     int quit = 0;
