@@ -9,8 +9,10 @@
 
 #include <linux/input.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 
 #include "events/event_records.h"
+#include "touch/tslib_calls.h"
 
 struct tsdev* tsDevice = nullptr;
 int tsFd = -2;
@@ -19,6 +21,7 @@ int lastTouchX = 0;
 int lastTouchY = 0;
 
 static const char defaultTouchDevice[] = "/dev/input/event0";
+static const TslibCalls* tslib = nullptr;  // set once a touchscreen is to be opened
 
 // tslib's own error printer: while wizview uses the touchscreen, a silent one stands in
 // for it. tslib 1.22 crashes inside its printer on some bad configuration lines, and floods
@@ -32,16 +35,16 @@ static int PrintNothing(const char*, va_list)
 
 static void SilenceTslib()
 {
-    if (ts_error_fn != PrintNothing) {
-        tslibErrorPrinter = ts_error_fn;
-        ts_error_fn = PrintNothing;
+    if (*tslib->errorFn != PrintNothing) {
+        tslibErrorPrinter = *tslib->errorFn;
+        *tslib->errorFn = PrintNothing;
     }
 }
 
 static void RestoreTslibErrors()
 {
-    if (ts_error_fn == PrintNothing)
-        ts_error_fn = tslibErrorPrinter;
+    if (*tslib->errorFn == PrintNothing)
+        *tslib->errorFn = tslibErrorPrinter;
 }
 
 // The raw module the configuration names first (tslib reads TSLIB_CONFFILE, else its
@@ -79,22 +82,30 @@ int WIZ_TouchOpen()
     tsFd = -1;
     if (!name)
         name = defaultTouchDevice;
+    // tslib opens the device before anything else, so a name that leads nowhere (the
+    // default one on most desktops) fails without the library.
+    struct stat device;
+    if (stat(name, &device) != 0)
+        return -1;
+    tslib = WIZ_LoadTslib();
+    if (!tslib)
+        return -1;
     SilenceTslib();
-    tsDevice = ts_open(name, 1);
+    tsDevice = tslib->open(name, 1);
     if (!tsDevice) {
         RestoreTslibErrors();
         return -1;
     }
     // A device whose configuration failed must never be read: close it at once. So is one
     // that the configuration's raw module cannot read: tslib would complain at every read.
-    if (ts_config(tsDevice) < 0 || !ReadableByRawModule(ts_fd(tsDevice))) {
-        ts_close(tsDevice);
+    if (tslib->config(tsDevice) < 0 || !ReadableByRawModule(tslib->fd(tsDevice))) {
+        tslib->close(tsDevice);
         tsDevice = nullptr;
         RestoreTslibErrors();
         return -1;
     }
     printf("Using tslib touchscreen\n");
-    tsFd = ts_fd(tsDevice);
+    tsFd = tslib->fd(tsDevice);
     return tsFd;
 }
 
@@ -102,7 +113,7 @@ void WIZ_TouchClose()
 {
     if (tsFd < 0)
         return;
-    ts_close(tsDevice);
+    tslib->close(tsDevice);
     tsDevice = nullptr;
     tsFd = -1;
     RestoreTslibErrors();
@@ -146,7 +157,7 @@ void WIZ_PollTouch()
     SDL_Event motion;
     bool motionPending = false;
 
-    for (int taken = 0; taken < touchSamplesPerPoll && ts_read(tsDevice, &sample, 1) > 0; ++taken) {
+    for (int taken = 0; taken < touchSamplesPerPoll && tslib->read(tsDevice, &sample, 1) > 0; ++taken) {
         const bool wasDown = touchPressed & 1;
         const bool isDown = sample.pressure != 0;
         if (wasDown == isDown) {

@@ -8,7 +8,8 @@
 #      timer stopped; every armel library in memory but those of the minimal root comes from
 #      the bundle, and none the bundle carries comes from anywhere else;
 #   2. a model named on the start script's command line, from a path with a space, is shown,
-#      and the touchscreen named by the user's TSLIB_TSDEVICE and TSLIB_CONFFILE is read.
+#      and the touchscreen named by the user's TSLIB_TSDEVICE and TSLIB_CONFFILE is read, with
+#      the bundle's tslib and module (wizview loads tslib only when it opens a touchscreen).
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/../../scripts/lib/elf.sh"
 require_standin
@@ -83,8 +84,9 @@ mv "$APP/bin/wizview" "$APP/bin/wizview.arm"
 printf '#!/bin/sh\nexec qemu-arm -L "%s" "$(dirname "$0")/wizview.arm" "$@"\n' "$MINROOT" > "$APP/bin/wizview"
 chmod +x "$APP/bin/wizview"
 
-# check_memory: every armel file the viewer has mapped is the bundle's or the minimal root's,
-# and the minimal root's only where the bundle carries no such library.
+# check_memory NAME...: every armel file the viewer has mapped is the bundle's or the minimal
+# root's, and the minimal root's only where the bundle carries no such library; the files
+# named are among them, from the bundle.
 check_memory() {
     local file bundled=0 rooted=0
     sed -E 's/^([^ ]+ +){5}//' "/proc/$VIEWER_PID/maps" | grep '^/' | sort -u > "$WORK/mapped"
@@ -98,7 +100,7 @@ check_memory() {
             *) fail "$file is neither the bundle's nor the minimal root's" ;;
         esac
     done < "$WORK/mapped"
-    for name in libSDL2-2.0.so.0 libts.so.0 osgdb_osg.so osgdb_deprecated_osg.so libosgViewer; do
+    for name in "$@"; do
         grep -q "^$APP/lib/.*$name" "$WORK/mapped" || fail "$name was not loaded from the bundle"
     done
     echo "ok: in memory, $bundled files of the bundle and $rooted of the minimal root, nothing else"
@@ -112,7 +114,7 @@ start_handheld_viewer --
 wait_window
 wait_for_model "$WORK/ship.png"
 settle "$WORK/ship.png"
-check_memory
+check_memory libSDL2-2.0.so.0 osgdb_osg.so osgdb_deprecated_osg.so libosgViewer
 hold_buttons $((1 << 16))
 wait_for_change "$WORK/ship.png" "$WORK/orbited.png"
 hold_buttons 0
@@ -139,6 +141,7 @@ for _ in $(seq $((100 * PATIENCE))); do
     sleep 0.1
 done
 grep -q '^md ' "$WORK/out" || fail "no touch read from TSLIB_TSDEVICE=$TSLIB_TSDEVICE"
+check_memory libts.so.0 ts/touchkit.so
 release_at 100 100
 escape_button_quits "a model given"
 echo "ok: the model from '$MODELS' shown ($differ pixels differ from the spaceship), a touch read from $TSLIB_TSDEVICE"

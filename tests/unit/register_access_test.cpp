@@ -1,7 +1,8 @@
 // Every access the hardware layer makes, in order: its register reads and writes (the
-// accessors report them in this build) and its calls to open, mmap, munmap, close and
-// tslib (wrapped by the linker for this executable). It runs the handheld's own /dev/mem
-// backend; the wrapped open hands it a memory file in place of /dev/mem.
+// accessors report them in this build), its calls to open, mmap, munmap and close (wrapped
+// by the linker for this executable) and to tslib (the wrapped dlsym hands out recording
+// stand-ins for ts_open and ts_close). It runs the handheld's own /dev/mem backend; the
+// wrapped open hands it a memory file in place of /dev/mem.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -57,8 +58,7 @@ void* __real_mmap(void* address, size_t length, int protection, int flags, int f
 void* __real_mmap64(void* address, size_t length, int protection, int flags, int fd, off64_t offset);
 int __real_munmap(void* address, size_t length);
 int __real_close(int fd);
-struct tsdev* __real_ts_open(const char* name, int nonblock);
-int __real_ts_close(struct tsdev* device);
+void* __real_dlsym(void* library, const char* name);
 
 static int OpenDevMem(int flags)
 {
@@ -127,16 +127,33 @@ int __wrap_close(int fd)
     return __real_close(fd);
 }
 
-struct tsdev* __wrap_ts_open(const char* name, int nonblock)
+static struct tsdev* (*realTsOpen)(const char*, int) = nullptr;
+static int (*realTsClose)(struct tsdev*) = nullptr;
+
+static struct tsdev* RecordedTsOpen(const char* name, int nonblock)
 {
     Record("ts_open");
-    return __real_ts_open(name, nonblock);
+    return realTsOpen(name, nonblock);
 }
 
-int __wrap_ts_close(struct tsdev* device)
+static int RecordedTsClose(struct tsdev* device)
 {
     Record("ts_close");
-    return __real_ts_close(device);
+    return realTsClose(device);
+}
+
+void* __wrap_dlsym(void* library, const char* name)
+{
+    void* found = __real_dlsym(library, name);
+    if (found && strcmp(name, "ts_open") == 0) {
+        realTsOpen = reinterpret_cast<struct tsdev* (*)(const char*, int)>(found);
+        return reinterpret_cast<void*>(RecordedTsOpen);
+    }
+    if (found && strcmp(name, "ts_close") == 0) {
+        realTsClose = reinterpret_cast<int (*)(struct tsdev*)>(found);
+        return reinterpret_cast<void*>(RecordedTsClose);
+    }
+    return found;
 }
 }
 

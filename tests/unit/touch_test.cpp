@@ -8,6 +8,9 @@
 #include "tests/unit/simulated_handheld.h"
 #include "tests/unit/touch_device.h"
 #include "touch/touch.h"
+#include "touch/tslib_calls.h"
+
+#include <dlfcn.h>
 
 #include <climits>
 
@@ -113,6 +116,17 @@ TEST_F(Touch, OpeningSaysSoOnce)
 {
     EXPECT_EQ(opened, "Using tslib touchscreen\n");
     EXPECT_NE(tsDevice, nullptr);
+}
+
+// tslib is loaded for the touchscreen, but its symbols join no lookup made for anything
+// else: the tests link it no more than wizview does, and it is loaded on its own.
+TEST_F(Touch, TslibIsLoadedOutsideTheGlobalScope)
+{
+    void* library = dlopen(tslibName, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(library, nullptr) << "libts is loaded";
+    EXPECT_NE(dlsym(library, "ts_read"), nullptr);
+    dlclose(library);
+    EXPECT_EQ(dlsym(RTLD_DEFAULT, "ts_read"), nullptr) << "ts_read is found in the global scope";
 }
 
 TEST_F(Touch, SampleSequences)
