@@ -23,7 +23,7 @@ void AddControls(osgViewer::Viewer& viewer, osgGA::TrackballManipulator* trackba
         AimHomeAtHugeModel(*trackball, *model);
     viewer.addEventHandler(new CameraMoves(trackball));
     viewer.addEventHandler(new SceneToggles(viewer.getCamera()->getOrCreateStateSet()));
-    viewer.addEventHandler(new StatsOverlay(viewer, window, width, height));
+    viewer.addEventHandler(new StatsOverlay(viewer, width, height));
     viewer.addEventHandler(new HelpOverlay(viewer, window, width, height));
     viewer.addEventHandler(MakeScreenshotHandler());
 }

@@ -18,8 +18,6 @@ static const char* const helpLines[] = {
     "Escape      quit",
 };
 
-// The page is made when first shown: until then the hidden overlay costs no font, glyph
-// textures or text shaders, which the first frame would otherwise compile.
 static osg::ref_ptr<osg::Group> HelpPage(int width, int height)
 {
     osg::ref_ptr<osg::Geode> lines = new osg::Geode;
@@ -41,26 +39,22 @@ static osg::ref_ptr<osg::Group> HelpPage(int width, int height)
 }
 
 HelpOverlay::HelpOverlay(osgViewer::Viewer& viewer, osg::GraphicsContext* window, int width, int height)
-    : camera_(MakeOverlayCamera(width, height)), window_(window), width_(width), height_(height)
+    : viewer_(viewer), window_(window), width_(width), height_(height)
 {
-    camera_->setGraphicsContext(window);
-    viewer.addSlave(camera_.get(), false);  // its renderer takes the window's GL state
-    Show(false);
-}
-
-void HelpOverlay::Show(bool shown)
-{
-    osg::ref_ptr<osg::GraphicsContext> window;
-    window_.lock(window);
-    ShowOverlay(*camera_, window.get(), shown);
 }
 
 bool HelpOverlay::handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter&)
 {
     if (event.getEventType() != osgGA::GUIEventAdapter::KEYDOWN || (event.getKey() != '\t' && event.getKey() != 'h'))
         return false;
-    if (camera_->getNumChildren() == 0)
+    const bool shown = !camera_ || camera_->getNodeMask() == 0;
+    if (!camera_) {
+        camera_ = MakeOverlayCamera(width_, height_);
         camera_->addChild(HelpPage(width_, height_));
-    Show(camera_->getNodeMask() == 0);
+        viewer_.addSlave(camera_.get(), false);
+    }
+    osg::ref_ptr<osg::GraphicsContext> window;
+    window_.lock(window);
+    ShowOverlay(*camera_, window.get(), shown);
     return true;
 }

@@ -9,13 +9,13 @@
 
 class HelpOverlay : public osgGA::GUIEventHandler {
 public:
-    // Adds the overlay's camera to the viewer, drawing into its graphics window; hidden.
+    // Adds nothing to the viewer until first shown: the help's camera, its renderer and its
+    // text (a font, glyph textures, text shaders the first frame would compile) are made then.
     HelpOverlay(osgViewer::Viewer& viewer, osg::GraphicsContext* window, int width, int height);
     bool handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions) override;
 
 private:
-    void Show(bool shown);
-
+    osgViewer::Viewer& viewer_;
     osg::ref_ptr<osg::Camera> camera_;
     osg::observer_ptr<osg::GraphicsContext> window_;
     int width_, height_;

@@ -4,14 +4,22 @@
 // window's size, and a page of ours (the scene graph's own pages are laid out for a desktop).
 #pragma once
 
+#include <osg/Camera>
+#include <osg/Stats>
+#include <osgGA/GUIEventHandler>
 #include <osgViewer/Viewer>
-#include <osgViewer/ViewerEventHandlers>
 
-class StatsOverlay : public osgViewer::StatsHandler {
+class FrameRateLine;
+
+class StatsOverlay : public osgGA::GUIEventHandler {
 public:
-    // Adds the page's camera to the viewer, drawing into its graphics window; hidden.
-    StatsOverlay(osgViewer::Viewer& viewer, osg::GraphicsContext* window, int width, int height);
+    // Adds nothing to the viewer until F (or S) is first pressed: the frame rate line's
+    // handler and camera are made then, the page's camera when the page first shows.
+    StatsOverlay(osgViewer::Viewer& viewer, int width, int height);
     bool handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions) override;
+
+protected:
+    ~StatsOverlay() override;
 
 private:
     // Whether the viewer and its camera hold their statistics: only while a page shows.
@@ -20,8 +28,10 @@ private:
     void HoldStatistics(bool held);
 
     osgViewer::Viewer& viewer_;
+    int width_, height_;
     osg::ref_ptr<osg::Stats> viewerStats_;
     osg::ref_ptr<osg::Stats> cameraStats_;
+    osg::ref_ptr<FrameRateLine> frameRate_;
     osg::ref_ptr<osg::Camera> page_;
     bool pageShown_ = false;
     double pageWritten_ = -1;

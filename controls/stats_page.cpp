@@ -16,18 +16,9 @@ static const char* const primitiveModes[] = {"GL_POINTS", "GL_LINES", "GL_LINE_S
                                              "GL_TRIANGLES", "GL_TRIANGLE_STRIP", "GL_TRIANGLE_FAN",
                                              "GL_QUADS", "GL_QUAD_STRIP", "GL_POLYGON"};
 
-osg::ref_ptr<osg::Camera> MakeStatsPage(osg::GraphicsContext* window, int width, int height)
+osg::ref_ptr<osg::Camera> MakeStatsPage(int width, int height)
 {
     osg::ref_ptr<osg::Camera> page = MakeOverlayCamera(width, height);
-    page->setGraphicsContext(window);
-    return page;
-}
-
-// The page's panel and lines, made when it is first shown: until then the hidden page
-// costs no text, font or text shaders at start.
-static void AddPageLines(osg::Camera& page)
-{
-    const float width = page.getViewport()->width(), height = page.getViewport()->height();
     const float top = height - margin, bottom = top - lineCount * lineHeight - 2 * margin;
     osg::ref_ptr<osg::Geode> lines = new osg::Geode;
     for (int i = 0; i < lineCount; ++i) {
@@ -38,8 +29,9 @@ static void AddPageLines(osg::Camera& page)
         text->setDataVariance(osg::Object::DYNAMIC);
         lines->addDrawable(text);
     }
-    page.addChild(MakeOverlayPanel(margin, bottom, width - margin, top));
-    page.addChild(lines);
+    page->addChild(MakeOverlayPanel(margin, bottom, width - margin, top));
+    page->addChild(lines);
+    return page;
 }
 
 void ShowStatsPage(osg::Camera* page, osgViewer::ViewerBase& viewer, osg::Camera* sceneCamera, bool shown)
@@ -52,8 +44,6 @@ void ShowStatsPage(osg::Camera* page, osgViewer::ViewerBase& viewer, osg::Camera
         for (const char* kind : {"rendering", "gpu", "scene"})
             stats->collectStats(kind, shown);
     }
-    if (shown && page->getNumChildren() == 0)
-        AddPageLines(*page);
     ShowOverlay(*page, sceneCamera->getGraphicsContext(), shown);
 }
 

@@ -6,10 +6,12 @@
 #include <osg/Camera>
 #include <osgViewer/ViewerBase>
 
-// The page's camera, drawing into WINDOW over the scene; its text is made when first shown.
-osg::ref_ptr<osg::Camera> MakeStatsPage(osg::GraphicsContext* window, int width, int height);
+// The page's camera, WIDTH x HEIGHT window pixels, with its panel and empty lines; in no
+// window until shown.
+osg::ref_ptr<osg::Camera> MakeStatsPage(int width, int height);
 
-// Shows or hides the page, and has the viewer gather what it shows only while shown.
+// Shows the page in the scene camera's window or hides it, and has the viewer gather what it
+// shows only while shown.
 void ShowStatsPage(osg::Camera* page, osgViewer::ViewerBase& viewer, osg::Camera* sceneCamera, bool shown);
 
 // Writes the last frames' figures into the page.
