@@ -178,10 +178,10 @@ BENCHMARK_CAPTURE(BM_FrameOverhead, busy_fully_buffered, true, _IOFBF);
 void BM_ControlsIdleFrame(benchmark::State& state)
 {
     osgViewer::Viewer viewer;
-    osg::ref_ptr<osgViewer::GraphicsWindowEmbedded> window = viewer.setUpViewerAsEmbeddedInWindow(0, 0, 320, 240);
+    viewer.setUpViewerAsEmbeddedInWindow(0, 0, 320, 240);
     osg::ref_ptr<osgGA::TrackballManipulator> trackball = new osgGA::TrackballManipulator;
     viewer.setCameraManipulator(trackball.get());
-    AddControls(viewer, trackball.get(), window.get(), 320, 240);
+    AddControls(viewer, trackball.get(), 320, 240);
     osg::ref_ptr<osgGA::GUIEventAdapter> frame = new osgGA::GUIEventAdapter;
     frame->setEventType(osgGA::GUIEventAdapter::FRAME);
     osg::ref_ptr<osgGA::EventVisitor> visitor = new osgGA::EventVisitor;

@@ -10,8 +10,7 @@
 #include "controls/screenshots.h"
 #include "controls/stats_overlay.h"
 
-void AddControls(osgViewer::Viewer& viewer, osgGA::TrackballManipulator* trackball, osg::GraphicsContext* window,
-                 int width, int height)
+void AddControls(osgViewer::Viewer& viewer, osgGA::TrackballManipulator* trackball, int width, int height)
 {
 #ifdef OSG_GLES1_AVAILABLE
     // OpenGL ES 1 has no shaders, and osgText draws with them unless told otherwise: every
@@ -24,6 +23,6 @@ void AddControls(osgViewer::Viewer& viewer, osgGA::TrackballManipulator* trackba
     viewer.addEventHandler(new CameraMoves(trackball));
     viewer.addEventHandler(new SceneToggles(viewer.getCamera()->getOrCreateStateSet()));
     viewer.addEventHandler(new StatsOverlay(viewer, width, height));
-    viewer.addEventHandler(new HelpOverlay(viewer, window, width, height));
+    viewer.addEventHandler(new HelpOverlay(viewer, width, height));
     viewer.addEventHandler(MakeScreenshotHandler());
 }

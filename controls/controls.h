@@ -5,5 +5,4 @@
 #include <osgViewer/Viewer>
 
 // Adds the controls' handlers to a viewer embedded in a window of that size.
-void AddControls(osgViewer::Viewer& viewer, osgGA::TrackballManipulator* trackball, osg::GraphicsContext* window,
-                 int width, int height);
+void AddControls(osgViewer::Viewer& viewer, osgGA::TrackballManipulator* trackball, int width, int height);

@@ -38,8 +38,8 @@ static osg::ref_ptr<osg::Group> HelpPage(int width, int height)
     return page;
 }
 
-HelpOverlay::HelpOverlay(osgViewer::Viewer& viewer, osg::GraphicsContext* window, int width, int height)
-    : viewer_(viewer), window_(window), width_(width), height_(height)
+HelpOverlay::HelpOverlay(osgViewer::Viewer& viewer, int width, int height)
+    : viewer_(viewer), width_(width), height_(height)
 {
 }
 
@@ -53,8 +53,6 @@ bool HelpOverlay::handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAd
         camera_->addChild(HelpPage(width_, height_));
         viewer_.addSlave(camera_.get(), false);
     }
-    osg::ref_ptr<osg::GraphicsContext> window;
-    window_.lock(window);
-    ShowOverlay(*camera_, window.get(), shown);
+    ShowOverlay(*camera_, viewer_.getCamera()->getGraphicsContext(), shown);
     return true;
 }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <osg/Camera>
-#include <osg/observer_ptr>
 #include <osgGA/GUIEventHandler>
 #include <osgViewer/Viewer>
 
@@ -11,12 +10,11 @@ class HelpOverlay : public osgGA::GUIEventHandler {
 public:
     // Adds nothing to the viewer until first shown: the help's camera, its renderer and its
     // text (a font, glyph textures, text shaders the first frame would compile) are made then.
-    HelpOverlay(osgViewer::Viewer& viewer, osg::GraphicsContext* window, int width, int height);
+    HelpOverlay(osgViewer::Viewer& viewer, int width, int height);
     bool handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions) override;
 
 private:
     osgViewer::Viewer& viewer_;
     osg::ref_ptr<osg::Camera> camera_;
-    osg::observer_ptr<osg::GraphicsContext> window_;
     int width_, height_;
 };

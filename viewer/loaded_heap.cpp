@@ -4,7 +4,7 @@
 
 #include <malloc.h>
 
-void ReturnFreedHeapMemory()
+void SettleHeapForFrames()
 {
     malloc_trim(0);
     mallopt(M_TRIM_THRESHOLD, INT_MAX);

@@ -7,4 +7,4 @@
 // a frame frees at the end of the heap stays for the next frame: every frame takes it again
 // (llvmpipe's bins take and free some 200 MB a frame on a million triangles), and giving
 // it back only to map it again costs two system calls and a page fault a page.
-void ReturnFreedHeapMemory();
+void SettleHeapForFrames();

@@ -188,7 +188,7 @@ void RunViewer(int argc, char** argv, const char* sourceDataDir)
         fflush(stdout);
         return;
     }
-    ReturnFreedHeapMemory();
+    SettleHeapForFrames();
     {
         osgViewer::Viewer viewer;
         // At the window's size now: a resize while the model loaded was taken then.
@@ -202,7 +202,7 @@ void RunViewer(int argc, char** argv, const char* sourceDataDir)
 #endif
         osg::ref_ptr<osgGA::TrackballManipulator> trackball = new osgGA::TrackballManipulator;
         viewer.setCameraManipulator(trackball.get());
-        AddControls(viewer, trackball.get(), graphicsWindow.get(), 320, 240);
+        AddControls(viewer, trackball.get(), 320, 240);
         SkipUnreadFrameUniforms(viewer);
         cpu_set_t givenProcessors;
         const bool placed = sched_getaffinity(0, sizeof givenProcessors, &givenProcessors) == 0;

@@ -212,3 +212,26 @@ settle() {
     done
     fail "the picture never settled"
 }
+
+# A touchscreen: a FIFO (bound at the default device /dev/input/event0 on the stand-in
+# handheld, or named by TSLIB_TSDEVICE), decoded by tslib's touchkit module. new_fifo makes
+# a fresh, empty one, held open for writing on descriptor 5 (tslib opens its end without
+# waiting for a writer); touch_at X Y and release_at X Y write one packet each; use_touchkit
+# has tslib read it with the touchkit module, at the default device.
+new_fifo() {
+    exec 5>&-
+    FIFO="$WORK/touchscreen"
+    rm -f "$FIFO"
+    mkfifo "$FIFO"
+    exec 5<>"$FIFO"
+}
+packet() {
+    printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x\\x%02x' "$1" $(($2 >> 7 & 15)) $(($2 & 127)) $(($3 >> 7 & 15)) $(($3 & 127)))" >&5
+}
+touch_at() { packet $((0x81)) "$1" "$2"; }
+release_at() { packet $((0x80)) "$1" "$2"; }
+use_touchkit() {
+    echo "module_raw touchkit" > "$WORK/ts.conf"
+    export TSLIB_CONFFILE="$WORK/ts.conf"
+    unset TSLIB_TSDEVICE
+}

@@ -6,17 +6,8 @@
 . "$(dirname "$0")/lib.sh"
 : "${NOT_TSLIB:?NOT_TSLIB must name a libts.so.0 without the calls of tslib}"
 
-# A FIFO for the touchscreen, held open for writing on descriptor 5, read by tslib's touchkit
-# module: touch_at X Y and release_at X Y write one packet each.
-FIFO=$WORK/touchscreen
-mkfifo "$FIFO"
-exec 5<>"$FIFO"
-echo "module_raw touchkit" > "$WORK/ts.conf"
-packet() {
-    printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x\\x%02x' "$1" $(($2 >> 7 & 15)) $(($2 & 127)) $(($3 >> 7 & 15)) $(($3 & 127)))" >&5
-}
-touch_at() { packet $((0x81)) "$1" "$2"; }
-release_at() { packet $((0x80)) "$1" "$2"; }
+new_fifo
+use_touchkit
 
 # maps NAME: whether the running viewer has a file whose name starts with NAME mapped. (Under
 # the emulator the process is qemu-arm, which maps the program's libraries as files too.)
@@ -31,7 +22,6 @@ quit_viewer() {
 }
 
 start_xvfb
-export TSLIB_CONFFILE=$WORK/ts.conf
 
 # 1. No touchscreen: the device does not exist, so neither libts nor libdl is loaded.
 export TSLIB_TSDEVICE=$WORK/no-touchscreen

@@ -87,26 +87,7 @@ wait_probe_lines() {
 }
 
 # The touchscreen: a FIFO bound at the default device /dev/input/event0, decoded by tslib's
-# touchkit module. new_fifo makes a fresh, empty one, held open for writing on descriptor 5
-# (tslib opens its end without waiting for a writer); touch_at X Y and release_at X Y write
-# one packet each.
-new_fifo() {
-    exec 5>&-
-    FIFO="$WORK/touchscreen"
-    rm -f "$FIFO"
-    mkfifo "$FIFO"
-    exec 5<>"$FIFO"
-}
-packet() {
-    printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x\\x%02x' "$1" $(($2 >> 7 & 15)) $(($2 & 127)) $(($3 >> 7 & 15)) $(($3 & 127)))" >&5
-}
-touch_at() { packet $((0x81)) "$1" "$2"; }
-release_at() { packet $((0x80)) "$1" "$2"; }
-use_touchkit() {
-    echo "module_raw touchkit" > "$WORK/ts.conf"
-    export TSLIB_CONFFILE="$WORK/ts.conf"
-    unset TSLIB_TSDEVICE
-}
+# touchkit module (new_fifo, touch_at, release_at, use_touchkit: tests/e2e/lib.sh).
 
 # start_logged_handheld_viewer: a fresh image, the X server, and the viewer on the stand-in
 # with the probe logging every record the loop takes; returns once its window is up.

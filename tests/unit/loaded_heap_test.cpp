@@ -62,7 +62,7 @@ TEST(LoadedHeap, ALoadersFreedMemoryGoesBack)
 #endif
     const std::vector<void*> kept = ReadLikeALoader();
     const long before = ResidentBytes();
-    ReturnFreedHeapMemory();
+    SettleHeapForFrames();
     const long after = ResidentBytes();
     ASSERT_GT(before, 0);
     ASSERT_GT(after, 0);
@@ -77,7 +77,7 @@ TEST(LoadedHeap, WhatAFrameFreesStaysForTheNext)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer's allocator keeps its own heap";
 #endif
-    ReturnFreedHeapMemory();
+    SettleHeapForFrames();
     for (int frame = 0; frame < 3; ++frame) {
         std::vector<void*> frameBlocks;
         for (int i = 0; i < blocks; ++i) {

@@ -17,7 +17,7 @@ protected:
         viewer_.setSceneData(new osg::Group);
         osg::ref_ptr<osgGA::TrackballManipulator> trackball = new osgGA::TrackballManipulator;
         viewer_.setCameraManipulator(trackball.get());
-        AddControls(viewer_, trackball.get(), window_.get(), 320, 240);
+        AddControls(viewer_, trackball.get(), 320, 240);
     }
 
     // One frame's events with the key tapped: its handlers run as in the frame loop.
