@@ -121,6 +121,11 @@ void UpdateStatsPage(osg::Camera* page, const osgViewer::ViewerBase& viewer, con
         "Primitives  " + (anyPrimitives ? std::to_string(static_cast<long long>(primitives + 0.5)) : std::string("-")),
     };
     osg::Geode* text = page->getChild(1)->asGeode();
-    for (int i = 0; i < lineCount; ++i)
-        static_cast<osgText::Text*>(text->getDrawable(i))->setText(lines[i]);
+    // A line whose figures stayed keeps its glyphs: laying a line out again costs more than
+    // comparing it.
+    for (int i = 0; i < lineCount; ++i) {
+        osgText::Text* line = static_cast<osgText::Text*>(text->getDrawable(i));
+        if (line->getText().createUTF8EncodedString() != lines[i])
+            line->setText(lines[i]);
+    }
 }
