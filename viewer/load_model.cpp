@@ -22,10 +22,10 @@
 #include "shell/quit_flag.h"
 #include "shell/window_input.h"
 #include "viewer/run_viewer.h"
-#include "viewer/flatten_transforms.h"
-#include "viewer/merge_geodes.h"
-#include "viewer/primitive_modes.h"
-#include "viewer/static_transforms.h"
+#include "scene/flatten_transforms.h"
+#include "scene/merge_geodes.h"
+#include "scene/primitive_modes.h"
+#include "scene/static_transforms.h"
 
 namespace {
 

@@ -8,9 +8,9 @@ cd "${SOURCE_DIR:-$(dirname "$0")/../..}"
 
 # FOLDERS|FOLDERS THEY MUST NOT INCLUDE
 rules=(
-    "shell viewer controls events hw touch texture platform|app"
-    "hw touch texture platform events|viewer controls shell"
-    "app shell events hw touch texture platform|controls"
+    "shell viewer scene controls events hw touch texture platform|app"
+    "hw touch texture platform events scene|viewer controls shell"
+    "app shell scene events hw touch texture platform|controls"
     "controls|hw touch"
     "events|hw touch texture platform"
 )
