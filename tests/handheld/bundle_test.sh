@@ -2,8 +2,9 @@
 # The bundle (scripts/bundle) is all the handheld needs but its base system: unpacked into a
 # fresh folder whose path has a space, its start script runs wizview under qemu-arm on a
 # minimal root that holds only the base libraries the start script names, Mesa's GL ES 1 and
-# EGL driver and the X client libraries they and SDL load, taken from the sysroot. The binary
-# is wrapped (this machine runs armel programs only through qemu-arm -L ROOT), not the script.
+# EGL driver and the X client libraries they and SDL load, taken from the sysroot. The
+# bundle's loader, which the start script runs, is wrapped (this machine runs armel programs
+# only through qemu-arm -L ROOT), not the script.
 #   1. the spaceship is drawn, a pad button turns it, Escape ends the run with status 0 and the
 #      timer stopped; every armel library in memory but those of the minimal root comes from
 #      the bundle, and none the bundle carries comes from anywhere else;
@@ -79,10 +80,8 @@ done
 add_with_needs "${driver[@]}"
 add_to_root "$SYSROOT/usr/share/glvnd/egl_vendor.d/50_mesa.json"
 
-# The wrapper in the binary's place.
-mv "$APP/bin/wizview" "$APP/bin/wizview.arm"
-printf '#!/bin/sh\nexec qemu-arm -L "%s" "$(dirname "$0")/wizview.arm" "$@"\n' "$MINROOT" > "$APP/bin/wizview"
-chmod +x "$APP/bin/wizview"
+# The start script runs the bundle's loader: the wrapper in the loader's place.
+wrap_bundle_loader "$APP" "$MINROOT"
 
 # check_memory NAME...: every armel file the viewer has mapped is the bundle's or the minimal
 # root's, and the minimal root's only where the bundle carries no such library; the files
