@@ -5,8 +5,8 @@
 # stand-in GLES_STANDIN at /lib/libopengles_lite.so with what it needs itself (Mesa's GL ES,
 # EGL and software driver, taken from the sysroot). No X server, no X11 library, DISPLAY and
 # SDL_VIDEODRIVER unset: the picture is read from /dev/fb0, which the stand-in writes. The
-# binary is wrapped (this machine runs armel programs only through qemu-arm -L ROOT), not the
-# script.
+# bundle's loader, which the start script runs, is wrapped (this machine runs armel programs
+# only through qemu-arm -L ROOT), not the script.
 #   0. no ELF file of the bundle needs Mesa's GL ES or EGL by name; the bundle's README lists
 #      the GL ES entry points the binary imports;
 #   1. the spaceship appears in /dev/fb0 and is the desktop build's picture (DESKTOP_WIZVIEW)
@@ -107,10 +107,9 @@ if x=$(find "$ROOT" -name 'libX11.so*' -o -name 'libXext.so*' | grep .); then
     fail "the root holds X libraries: $x"
 fi
 
-# The wrapper in the binary's place; the framebuffer the stand-in writes.
-mv "$APP/bin/wizview" "$APP/bin/wizview.arm"
-printf '#!/bin/sh\nexec qemu-arm -L "%s" "$(dirname "$0")/wizview.arm" "$@"\n' "$ROOT" > "$APP/bin/wizview"
-chmod +x "$APP/bin/wizview"
+# The start script runs the bundle's loader: the wrapper in the loader's place; the
+# framebuffer the stand-in writes.
+wrap_bundle_loader "$APP" "$ROOT"
 FB="$WORK/fb0"
 FB_SIZE=$((320 * 240 * 2))
 

@@ -110,3 +110,17 @@ start_handheld_viewer() {
     (cd "$WORK/cwd" && exec "$STANDIN" "${options[@]}" "$IMAGE" -- "$WIZVIEW" "$@" >"$WORK/out" 2>"$WORK/err") &
     VIEWER_PID=$!
 }
+
+# wrap_bundle_loader APP ROOT: the loader of the bundle's folder APP (which its start script
+# runs) replaced by a wrapper that runs it under qemu-arm -L ROOT, as this machine runs armel
+# programs only so; the armel loader stays beside it as ld-linux.so.3.arm. Each call's
+# arguments are appended to APP/loader-calls, one a line.
+wrap_bundle_loader() {
+    mv "$1/lib/ld-linux.so.3" "$1/lib/ld-linux.so.3.arm"
+    cat >"$1/lib/ld-linux.so.3" <<EOF
+#!/bin/sh
+printf '%s\\n' "\$*" >>"\$(dirname "\$0")/../loader-calls"
+exec qemu-arm -L "$2" "\$(dirname "\$0")/ld-linux.so.3.arm" "\$@"
+EOF
+    chmod +x "$1/lib/ld-linux.so.3"
+}
