@@ -64,45 +64,7 @@ echo "ok: $elf_files ELF files need nothing of Mesa's by name; the README lists 
 
 # The root: the base libraries, the stand-in and what it needs, and Mesa's driver.
 ROOT="$WORK/handheld root"
-multiarch=arm-linux-gnueabi
-folders=("$SYSROOT/lib/$multiarch" "$SYSROOT/usr/lib/$multiarch" "$SYSROOT/usr/lib/$multiarch/dri")
-declare -A copied
-# add_to_root FILE [REL]: a file of the sysroot into the root at the same place (or at REL).
-add_to_root() {
-    local rel=${2:-$(realpath -s --relative-to="$SYSROOT" "$1")}
-    mkdir -p "$(dirname "$ROOT/$rel")"
-    cp -L "$1" "$ROOT/$rel"
-}
-# add_with_needs FILE...: files of the sysroot and, recursively, every library they need.
-add_with_needs() {
-    local file name found
-    for file in "$@"; do
-        [ -n "${copied[$file]:-}" ] && continue
-        copied[$file]=1
-        add_to_root "$file"
-        add_needs "$file"
-    done
-}
-add_needs() {
-    local name found
-    for name in $(elf_needed "$1"); do
-        found=$(elf_find "$name" "${folders[@]}") || fail "the sysroot has no $name, which $(basename "$1") needs"
-        add_with_needs "$found"
-    done
-}
-for name in "${base[@]}"; do
-    [ "$name" = libopengles_lite.so ] && continue
-    found=$(elf_find "$name" "${folders[@]}" "$SYSROOT/lib") || fail "the sysroot has no base library $name"
-    add_with_needs "$found"
-done
-add_to_root "$SYSROOT/lib/ld-linux.so.3"
-add_to_root "$GLES_STANDIN" lib/libopengles_lite.so
-add_needs "$GLES_STANDIN"
-for name in libEGL_mesa.so.0 swrast_dri.so; do
-    found=$(elf_find "$name" "${folders[@]}") || fail "the sysroot has no $name"
-    add_with_needs "$found"
-done
-add_to_root "$SYSROOT/usr/share/glvnd/egl_vendor.d/50_mesa.json"
+make_handheld_root "$ROOT" "${base[@]}"
 if x=$(find "$ROOT" -name 'libX11.so*' -o -name 'libXext.so*' | grep .); then
     fail "the root holds X libraries: $x"
 fi
