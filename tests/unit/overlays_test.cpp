@@ -241,15 +241,8 @@ TEST_F(Overlays, TheHelpAndTheStatisticsPageNeverShowTogether)
         SCOPED_TRACE("after " + std::to_string(&row - rows + 1) + " taps");
         Tap(row.key);
         EXPECT_EQ(SlavesInWindow(), row.slavesShown);
-        bool help = false;
-        for (unsigned int i = 0; i < viewer_.getNumSlaves(); ++i) {
-            osg::Camera* camera = viewer_.getSlave(i)._camera.get();
-            // The help's camera holds the help's ten lines; the page's, eight.
-            DrawnTexts drawn;
-            camera->accept(drawn);
-            if (drawn.texts.size() != 8 && camera->getGraphicsContext())
-                help = true;
-        }
+        // The page was made first, the help second.
+        const bool help = viewer_.getNumSlaves() > 1 && viewer_.getSlave(1)._camera->getGraphicsContext();
         EXPECT_EQ(help, row.help);
     }
 }
