@@ -13,17 +13,16 @@
 #include <osgGA/TrackballManipulator>
 #include <osgViewer/Viewer>
 
-#include "shell/quit_flag.h"
 #include "shell/shell.h"
 #include "shell/window_input.h"
 #include "hw/wiz.h"
 #include "viewer/desktop_lighting.h"
+#include "viewer/drain_events.h"
 #include "controls/controls.h"
 #include "viewer/frame_limit.h"
 #include "viewer/frame_uniforms.h"
 #include "viewer/load_model.h"
 #include "viewer/loaded_heap.h"
-#include "viewer/translate_event.h"
 
 int keyDown[KEY_TABLE_SIZE];
 int frameCount;
@@ -115,23 +114,6 @@ void ReportFrameRate(Uint32 ticks)
     frameCount = 0;
 }
 
-int DrainEvents(osgViewer::GraphicsWindow& graphicsWindow)
-{
-    SDL_Event event;
-    int quit = 0;
-    PumpWindowInput();
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        TranslateEvent(event, *graphicsWindow.getEventQueue());
-        // The event queue maps the mouse to the new size; the graphics window's cameras
-        // take the new viewport and aspect.
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESIZED)
-            graphicsWindow.resized(0, 0, event.window.data1, event.window.data2);
-        if (HandleEvent(event))
-            quit = 1;
-    }
-    return quit;
-}
-
 // Runs frames until a quit request, or until frameLimit frames when it is not 0. As
 // osgviewer's run loop: OSG_RUN_FRAME_SCHEME=ON_DEMAND draws a frame only when the viewer
 // needs one (an event, a held move, an animation, a pager request), else the loop rests a
@@ -149,9 +131,7 @@ static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedd
         const osg::Timer_t start = paced ? timer.tick() : 0;
         double minFrameSeconds = maxFrameRate > 0 ? 1.0 / maxFrameRate : 0;
         WIZ_PollInput();
-        quit = DrainEvents(graphicsWindow);
-        if (quitSignal)
-            quit = 1;
+        quit = DrainEvents(&graphicsWindow);
         if (!onDemand || viewer.checkNeedToDoFrame()) {
             viewer.frame();
             SDL_GL_SwapWindow(window);

@@ -7,6 +7,7 @@
 #include <osgViewer/GraphicsWindow>
 
 #include "events/event_records.h"
+#include "viewer/drain_events.h"
 #include "viewer/run_viewer.h"
 
 namespace {
@@ -194,7 +195,7 @@ struct Drain : EventsOnly {
         static osgViewer::GraphicsWindow* gw;
         static int quit;
         gw = graphicsWindow.get();
-        const std::string printed = Captured([] { quit = DrainEvents(*gw); });
+        const std::string printed = Captured([] { quit = DrainEvents(gw); });
         if (out)
             *out = printed;
         return quit;
