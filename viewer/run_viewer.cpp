@@ -23,6 +23,7 @@
 #include "viewer/frame_uniforms.h"
 #include "viewer/load_model.h"
 #include "viewer/loaded_heap.h"
+#include "viewer/translate_event.h"
 
 int keyDown[KEY_TABLE_SIZE];
 int frameCount;
@@ -175,7 +176,7 @@ void RunViewer(int argc, char** argv, const char* sourceDataDir)
         int width = 320, height = 240;
         SDL_GetWindowSize(window, &width, &height);
         osg::ref_ptr<osgViewer::GraphicsWindowEmbedded> graphicsWindow =
-            viewer.setUpViewerAsEmbeddedInWindow(0, 0, width, height);
+            viewer.setUpViewerAsEmbeddedInWindow(0, 0, ViewerExtent(width), ViewerExtent(height));
         viewer.setSceneData(model.get());
 #ifdef OSG_GLES1_AVAILABLE
         LightAsOnDesktopGL(*viewer.getCamera()->getOrCreateStateSet(), *model);
