@@ -17,16 +17,12 @@
 #include <SDL.h>
 #include <osgDB/ReadFile>
 #include <osgDB/Registry>
-#include <osgUtil/Optimizer>
 
 #include "hw/wiz.h"
 #include "shell/reading_note.h"
 #include "shell/thread_signal_stack.h"
+#include "scene/prepare_model.h"
 #include "viewer/drain_events.h"
-#include "viewer/flatten_transforms.h"
-#include "viewer/merge_geodes.h"
-#include "viewer/primitive_modes.h"
-#include "viewer/static_transforms.h"
 
 namespace {
 
@@ -38,13 +34,6 @@ struct PendingModel {
     std::condition_variable finished;
     bool done = false;
     osg::ref_ptr<osg::Node> node;
-};
-
-// The bound a node had before the optimizer ran.
-struct KeptBound : osg::Node::ComputeBoundingSphereCallback {
-    explicit KeptBound(const osg::BoundingSphere& bound) : bound(bound) {}
-    osg::BoundingSphere computeBound(const osg::Node&) const override { return bound; }
-    osg::BoundingSphere bound;
 };
 
 }  // namespace
@@ -60,37 +49,16 @@ static bool QuitRequested()
     return DrainEvents(nullptr) != 0;
 }
 
-// Reads the model and prepares it for the frames. Whatever a reader or the optimizer throws
-// (std::bad_alloc on a huge model) is a model that could not be loaded.
+// Reads the model and prepares it for the frames. Whatever a reader or the preparation
+// throws (std::bad_alloc on a huge model) is a model that could not be loaded. Here a long
+// preparation leaves the window as responsive to a quit as a long read does.
 static osg::ref_ptr<osg::Node> ReadAndPrepare(const std::string& file, osgDB::Options* options)
 {
     osg::ref_ptr<osg::Node> node;
     try {
         node = osgDB::readNodeFile(file, options);
-        // osgviewer's optimizations, with its OSG_OPTIMIZER, and transforms nothing moves
-        // taken as static, so that they flatten; here a long optimization leaves the
-        // window as responsive to a quit as a long read does.
-        if (node) {
-            if (unsigned int dropped = DropUnknownPrimitives(*node))
-                fprintf(stderr, "%s: %u primitive sets of no vertices or no GL primitive mode, left out\n", file.c_str(), dropped);
-            const osg::BoundingSphere bound = node->getBound();
-            bool reshaped = MarkStaticTransforms(*node) > 0;
-            // OSG_OPTIMIZER's choice as osgviewer takes it; by default, the geodes side
-            // by side after the flattening become one as well.
-            if (getenv("OSG_OPTIMIZER")) {
-                osgUtil::Optimizer().optimize(node.get());
-            } else {
-                FlattenPlainTransforms(*node);
-                OptimizeMergingGeodes(*node, !FinishFlattening(*node));
-                reshaped = true;
-            }
-            // Flattened transforms and merged geodes leave a tighter bound than the
-            // transformed children's; the home view frames the model as it did
-            // unoptimized. A model that moves (an update traversal) keeps a bound that
-            // follows it.
-            if (reshaped && !node->getUpdateCallback() && node->getNumChildrenRequiringUpdateTraversal() == 0)
-                node->setComputeBoundingSphereCallback(new KeptBound(bound));
-        }
+        if (node)
+            PrepareModel(*node, file.c_str());
     } catch (...) {
         node = nullptr;
     }
