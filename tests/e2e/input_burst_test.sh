@@ -7,6 +7,13 @@
 # and a SIGTERM sent while the burst waits ends the run.
 . "$(dirname "$0")/lib.sh"
 : "${PROBE:?}" "${KEY_BURST:?}"
+if [ -n "${EMULATED:-}" ]; then
+    # The bound is our SDL2's (patches/sdl2/04-x11-bounded-event-pump.patch); the handheld
+    # has no X server, and its input comes a few records a frame from the pad and the
+    # touchscreen.
+    echo "SKIPPED: under the emulator the viewer draws into Xvfb through Debian's armel SDL2, which takes a whole burst in one fetch"
+    exit 77
+fi
 
 # Each pair is a press and a release of "a": three of SDL's records (the press's key and
 # text records, the release's key record).
