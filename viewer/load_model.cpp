@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <condition_variable>
@@ -89,7 +90,9 @@ size_t ReaderStackSize()
     rlimit limit {};
     if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return UNLIMITED_READER_STACK;
-    return std::max<size_t>(ordinary, limit.rlim_cur) + READER_STACK_HEADROOM;
+    // In rlim_t: a limit beyond a 32-bit size_t asks for the most there is, which fails to start.
+    const rlim_t wanted = std::max<rlim_t>(ordinary, limit.rlim_cur) + READER_STACK_HEADROOM;
+    return wanted > SIZE_MAX ? SIZE_MAX : static_cast<size_t>(wanted);
 }
 
 // The reader takes no signals but the fatal ones: the quit signals are this thread's to
