@@ -46,7 +46,9 @@ start_handheld_viewer -- "$WORK/deep.osg"
 wait_viewer 120
 [ "$STATUS" -eq $((128 + $(kill -l SEGV))) ] || fail "100 000 levels: status $STATUS, expected SIGSEGV's"
 expected="Ended by SIGSEGV while reading $WORK/deep.osg"
-grep -vx -e "$expected" "$WORK/err" && fail "100 000 levels: standard error holds more than '$expected'"
+# (Under the emulator qemu-arm adds a line of its own as the program ends by the signal.)
+grep -vx -e "$expected" -e 'qemu: uncaught target signal 11 (Segmentation fault) - core dumped' "$WORK/err" &&
+    fail "100 000 levels: standard error holds more than '$expected'"
 [ "$(grep -cx -e "$expected" "$WORK/err")" -eq 1 ] || fail "100 000 levels: no '$expected' on standard error"
 expect_registers "after 100 000 levels" 0 0 $((0x23)) 0
 echo "ok: 100 000 levels: '$expected', ended by SIGSEGV, the timer stopped"
