@@ -27,9 +27,8 @@ int DrainEvents(osgViewer::GraphicsWindow* graphicsWindow)
             TranslateEvent(event, *graphicsWindow->getEventQueue());
             // The event queue maps the mouse to the new size; the graphics window's cameras
             // take the new viewport and aspect.
-            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESIZED) {
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESIZED)
                 graphicsWindow->resized(0, 0, ViewerExtent(event.window.data1), ViewerExtent(event.window.data2));
-            }
         }
         if (HandleEvent(event))
             quit = 1;
