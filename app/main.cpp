@@ -12,6 +12,7 @@
 #include "app/usage.h"
 #include "app/video_driver.h"
 #include "app/wayland_messages.h"
+#include "events/input_recording.h"
 #include "hw/wiz.h"
 #include "viewer/run_viewer.h"
 
@@ -44,6 +45,11 @@ int main(int argc, char** argv)
     InstallEndingSignals();
     // However the process ends from here on (a library's exit included), the timer stops.
     atexit(WIZ_HardwareClose);
+
+    // A replay file is read through before anything is opened: a bad one ends the run here.
+    if (!StartReplay(getenv("WIZVIEW_REPLAY")))
+        exit(REPLAY_FAILED_STATUS);
+    StartRecording(getenv("WIZVIEW_RECORD"));
 
     if (WIZ_HardwareOpen() != 0)
         ShutdownAndExit(-1);
@@ -100,6 +106,7 @@ int main(int argc, char** argv)
     RunViewer(argc, argv, nullptr);
 #endif
 
+    StopRecording();
     Shutdown();
-    return 0;
+    return ReplayFailed() ? REPLAY_FAILED_STATUS : 0;
 }

@@ -17,12 +17,14 @@
 #include "shell/shell.h"
 #include "shell/window_input.h"
 #include "hw/wiz.h"
+#include "events/input_recording.h"
 #include "viewer/desktop_lighting.h"
 #include "controls/controls.h"
 #include "viewer/frame_limit.h"
 #include "viewer/frame_uniforms.h"
 #include "viewer/load_model.h"
 #include "viewer/loaded_heap.h"
+#include "viewer/replay.h"
 #include "viewer/translate_event.h"
 
 int keyDown[KEY_TABLE_SIZE];
@@ -115,18 +117,24 @@ void ReportFrameRate(Uint32 ticks)
     frameCount = 0;
 }
 
+int TakeRecord(const SDL_Event& event, osgViewer::GraphicsWindow& graphicsWindow)
+{
+    RecordInput(event);
+    TranslateEvent(event, *graphicsWindow.getEventQueue());
+    // The event queue maps the mouse to the new size; the graphics window's cameras
+    // take the new viewport and aspect.
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESIZED)
+        graphicsWindow.resized(0, 0, event.window.data1, event.window.data2);
+    return HandleEvent(event);
+}
+
 int DrainEvents(osgViewer::GraphicsWindow& graphicsWindow)
 {
     SDL_Event event;
     int quit = 0;
     PumpWindowInput();
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        TranslateEvent(event, *graphicsWindow.getEventQueue());
-        // The event queue maps the mouse to the new size; the graphics window's cameras
-        // take the new viewport and aspect.
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESIZED)
-            graphicsWindow.resized(0, 0, event.window.data1, event.window.data2);
-        if (HandleEvent(event))
+        if (TakeRecord(event, graphicsWindow))
             quit = 1;
     }
     return quit;
@@ -149,11 +157,12 @@ static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedd
         const osg::Timer_t start = paced ? timer.tick() : 0;
         double minFrameSeconds = maxFrameRate > 0 ? 1.0 / maxFrameRate : 0;
         WIZ_PollInput();
-        quit = DrainEvents(graphicsWindow);
+        quit = Replaying() ? TakeReplayedInput(graphicsWindow) : DrainEvents(graphicsWindow);
         if (quitSignal)
             quit = 1;
-        if (!onDemand || viewer.checkNeedToDoFrame()) {
-            viewer.frame();
+        const bool draw = Replaying() ? ReplayedFrameDrawn() : !onDemand || viewer.checkNeedToDoFrame();
+        if (draw) {
+            DrawFrame(viewer);
             SDL_GL_SwapWindow(window);
             NoteFrameDrawn();
             CountFrame(SDL_GetTicks());
@@ -165,6 +174,8 @@ static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedd
             if (minFrameSeconds == 0)
                 minFrameSeconds = 0.01;
         }
+        if (EndTurn(viewer, draw))
+            quit = 1;
         if (!quit && minFrameSeconds > 0) {
             const double seconds = timer.delta_s(start, timer.tick());
             if (seconds < minFrameSeconds)
