@@ -357,7 +357,6 @@ bool StartRecording(const char* path)
     if (written != static_cast<ssize_t>(headerSize)) {
         const int error = written < 0 ? errno : ENOSPC;
         close(fd);
-        unlink(path);
         return cannot(std::strerror(error));
     }
     recordFd = fd;
