@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# WIZVIEW_REPLAY of a session recorded on the stand-in handheld (data/handheld-session:
+# see handheld/replay_test.sh) on this build: it runs to its end by itself, prints the
+# recorded trace lines and takes the recorded screenshot; with DESKTOP_WIZVIEW (the OpenGL
+# ES 1 and handheld builds) that screenshot is the desktop build's, up to the few pixels the
+# suite allows those builds. Then replay files that cannot be replayed, and a recording that
+# cannot be made.
+. "$(dirname "$0")/lib.sh"
+data="$(dirname "$0")/data"
+session="$data/handheld-session.wizinput"
+tolerance=200  # pixels of 76800 that may differ by more than 2 %, as for the desktop picture
+
+start_xvfb
+# replay_on WHAT VIEWER: the session replayed from an empty folder; its screenshot as
+# $WORK/WHAT.png.
+replay_on() {
+    rm -rf "$WORK/cwd"
+    WIZVIEW=$2 WIZVIEW_REPLAY=$session start_viewer
+    wait_viewer 60
+    [ "$STATUS" -eq 0 ] || fail "$1: status $STATUS at the end of the replay"
+    grep -E '^(m[mdu]|screenshot) ' "$WORK/out" > "$WORK/$1.lines" || true
+    diff "$data/handheld-session.lines" "$WORK/$1.lines" >&2 || fail "$1: other trace lines than the recording's"
+    [ -f "$WORK/cwd/wizview-1.png" ] || fail "$1: no screenshot"
+    cp "$WORK/cwd/wizview-1.png" "$WORK/$1.png"
+    [ "$(model_pixels "$WORK/$1.png")" -gt 2000 ] || fail "$1: the screenshot shows no model"
+}
+replay_on this "$WIZVIEW"
+echo "ok: the handheld's session replayed to its end: status 0, its $(wc -l < "$WORK/this.lines") trace lines, its screenshot"
+if [ -n "${DESKTOP_WIZVIEW:-}" ]; then
+    [ -x "$DESKTOP_WIZVIEW" ] || fail "no desktop viewer at $DESKTOP_WIZVIEW: build it first (scripts/build default)"
+    replay_on desktop "$DESKTOP_WIZVIEW"
+    differ=$(changed_pixels "$WORK/this.png" "$WORK/desktop.png")
+    [ "$differ" -le "$tolerance" ] || fail "$differ pixels of the replayed screenshot differ from the desktop build's (at most $tolerance may)"
+    echo "ok: $differ pixels of the replayed screenshot differ from the desktop build's replay"
+fi
+
+# Files that cannot be replayed: one line on standard error, status 3, nothing opened.
+header='wizview input 1\n'
+frame='F\001\001\000\350\003\000\000\000\000\000\000'  # drawn, one record, at 1000 us
+key='\001\000\000\000\140\000\000\000\140\000\000\100\000\000\000\000\000\000\000\000'  # keypad 8 down
+printf 'GIF89a' > "$WORK/other-format"
+printf 'wizview input 2\n' > "$WORK/version-2"
+key512='\001\000\000\000\000\002\000\000\140\000\000\100\000\000\000\000\000\000\000\000'  # scancode 512
+printf "$header$frame$key$frame" | head -c -5 > "$WORK/cut-off"
+printf "$header$frame$key512" > "$WORK/scancode-512"
+mkdir -p "$WORK/cwd"
+while read -r name said; do
+    WIZVIEW_REPLAY="$WORK/$name" start_viewer
+    wait_viewer
+    [ "$STATUS" -eq 3 ] || fail "$name: status $STATUS, not 3"
+    [ "$(wc -l < "$WORK/err")" -eq 1 ] && grep -qF "Can't replay $WORK/$name: $said" "$WORK/err" ||
+        fail "$name: standard error is '$(cat "$WORK/err")'"
+    [ -s "$WORK/out" ] && fail "$name: standard output: $(head -n 3 "$WORK/out")"
+    echo "ok: $name: status 3, '$(cat "$WORK/err")'"
+done <<EOF
+missing No such file or directory
+other-format not a wizview input recording
+version-2 it is of version "2" of the recording format; this wizview replays version 1
+cut-off cut off inside frame 2 (the file ends at byte 55)
+scancode-512 frame 1, record 1 (byte 28): a key's scancode is 512 (0 to 511)
+EOF
+
+# A recording that cannot be made: said once, and the run goes on to its end.
+WIZVIEW_RECORD="$WORK/no/such/folder" OSG_RUN_FRAME_COUNT=5 start_viewer
+wait_viewer
+[ "$STATUS" -eq 0 ] || fail "unwritable recording: status $STATUS"
+[ "$(cat "$WORK/err")" = "Can't record $WORK/no/such/folder: No such file or directory; the run goes on without recording" ] ||
+    fail "unwritable recording: standard error is '$(cat "$WORK/err")'"
+echo "ok: a recording into a missing folder: said once, the run went on to its fifth frame"
