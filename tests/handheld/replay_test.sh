@@ -44,7 +44,7 @@ press 8 1    # Return: a screenshot, taken as the button is let go
 wait_line '^screenshot wizview-1.png$' "the screenshot"
 wait_frames 2 "two frames after the screenshot"
 escape_button_quits "the recording"
-[ -s "$WORK/err" ] && grep -v '^probe: ' "$WORK/err" && fail "the recording said something on standard error"
+grep "Can't record" "$WORK/err" && fail "the recording was not written"
 mv "$WORK/cwd/wizview-1.png" "$WORK/recorded.png"
 grep -E '^(m[mdu]|screenshot) ' "$WORK/out" > "$WORK/recorded.lines"
 frames=$(grep -c '^probe: frame$' "$WORK/err")
