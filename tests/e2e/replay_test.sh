@@ -3,8 +3,8 @@
 # see handheld/replay_test.sh) on this build: it runs to its end by itself, prints the
 # recorded trace lines and takes the recorded screenshot; with DESKTOP_WIZVIEW (the OpenGL
 # ES 1 and handheld builds) that screenshot is the desktop build's, up to the few pixels the
-# suite allows those builds. Then replay files that cannot be replayed, and a recording that
-# cannot be made.
+# suite allows those builds. On the desktop, a resize recorded and replayed. Then replay
+# files that cannot be replayed, and a recording that cannot be made.
 . "$(dirname "$0")/lib.sh"
 data="$(dirname "$0")/data"
 session="$data/handheld-session.wizinput"
@@ -32,6 +32,40 @@ if [ -n "${DESKTOP_WIZVIEW:-}" ]; then
     differ=$(changed_pixels "$WORK/this.png" "$WORK/desktop.png")
     [ "$differ" -le "$tolerance" ] || fail "$differ pixels of the replayed screenshot differ from the desktop build's (at most $tolerance may)"
     echo "ok: $differ pixels of the replayed screenshot differ from the desktop build's replay"
+fi
+
+# A window resized while recording (on the desktop: the handheld's does not resize): the
+# replay resizes its window too, so that a screenshot after the resize is the recorded one.
+if [ -z "${EMULATED:-}" ]; then
+    : "${PROBE:?PROBE must name the preloadable probe}"
+    rm -rf "$WORK/cwd"
+    export PROBE_EVENTS=1
+    probe_on
+    WIZVIEW_RECORD="$WORK/resized.wizinput" OSG_RUN_MAX_FRAME_RATE=25 start_viewer
+    probe_off
+    wait_window
+    wait_for_model "$WORK/first.png"
+    xdotool windowsize "$WINDOW" 400 300
+    for _ in $(seq 100); do
+        [ "$(xdotool getwindowgeometry --shell "$WINDOW" | grep -E '^(WIDTH|HEIGHT)=' | tr '\n' ' ')" = "WIDTH=400 HEIGHT=300 " ] && break
+        sleep 0.1
+    done
+    wait_frames 3 "three frames at the new size"
+    xdotool mousemove $((WIN_X + 100)) $((WIN_Y + 100)) key Return
+    wait_line '^screenshot wizview-1.png$' "the screenshot at the new size"
+    press_escape
+    wait_viewer
+    [ "$STATUS" -eq 0 ] || fail "resized: status $STATUS"
+    [ "$(identify -format '%w %h' "$WORK/cwd/wizview-1.png")" = "400 300" ] || fail "resized: the recorded screenshot is not 400x300"
+    mv "$WORK/cwd/wizview-1.png" "$WORK/resized.png"
+    rm -rf "$WORK/cwd"
+    unset PROBE_EVENTS
+    WIZVIEW_REPLAY="$WORK/resized.wizinput" start_viewer
+    wait_viewer
+    [ "$STATUS" -eq 0 ] || fail "resized, replayed: status $STATUS"
+    differ=$(compare -metric AE "$WORK/resized.png" "$WORK/cwd/wizview-1.png" null: 2>&1 | cut -d' ' -f1 || true)
+    [ "$differ" = 0 ] || fail "resized, replayed: $differ pixels of the screenshot differ from the recording's"
+    echo "ok: a window resized to 400x300 while recording: the replay's screenshot is the recorded one"
 fi
 
 # Files that cannot be replayed: one line on standard error, status 3, nothing opened.
