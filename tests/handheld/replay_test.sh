@@ -117,3 +117,44 @@ wait_frames 3 "three frames of the replay"
 escape_button_quits "Escape during the replay"
 grep -q '^screenshot ' "$WORK/out" && fail "the replay went on to its screenshot after Escape"
 echo "ok: the Escape button ended the replay early, status 0"
+
+# 4. On demand (OSG_RUN_FRAME_SCHEME=ON_DEMAND), where turns without a frame come and go:
+#    the replay draws the recorded frames only, to the same screenshot and the same file.
+export OSG_RUN_FRAME_SCHEME=ON_DEMAND WIZVIEW_RECORD="$WORK/on-demand.wizinput"
+rm -rf "$WORK/cwd"
+probe_on
+start_handheld_viewer --
+probe_off
+unset WIZVIEW_RECORD
+wait_window
+wait_for_model "$WORK/first.png"
+# tap BIT SCANCODE N: the button pressed and let go, its key's Nth press and release taken
+# (at rest no frame may come to be counted).
+tap() {
+    hold_buttons $((1 << $1))
+    wait_probe_lines "^probe: event key-down $2\$" "$3" "the press of button $1"
+    hold_buttons 0
+    wait_probe_lines "^probe: event key-up $2\$" "$3" "the release of button $1"
+}
+tap 21 16 1  # M: the turntable on
+wait_frames 10 "ten frames of the turntable"
+tap 21 16 2  # and off again
+tap 8 40 1   # Return: a screenshot
+wait_line '^screenshot wizview-1.png$' "the screenshot on demand"
+escape_button_quits "the recording on demand"
+frames=$(grep -c '^probe: frame$' "$WORK/err")
+mv "$WORK/cwd/wizview-1.png" "$WORK/on-demand.png"
+rm -rf "$WORK/cwd"
+export WIZVIEW_REPLAY="$WORK/on-demand.wizinput" WIZVIEW_RECORD="$WORK/on-demand-again.wizinput"
+probe_on
+start_handheld_viewer --
+probe_off
+unset WIZVIEW_REPLAY WIZVIEW_RECORD OSG_RUN_FRAME_SCHEME
+wait_viewer
+[ "$STATUS" -eq 0 ] || fail "on demand: status $STATUS at the end of the replay"
+replayed=$(grep -c '^probe: frame$' "$WORK/err")
+[ "$replayed" -eq "$frames" ] || fail "on demand: the replay drew $replayed frames, the recording $frames"
+differ=$(compare -metric AE "$WORK/on-demand.png" "$WORK/cwd/wizview-1.png" null: 2>&1 | cut -d' ' -f1 || true)
+[ "$differ" = 0 ] || fail "on demand: $differ pixels of the screenshot differ from the recording's"
+cmp "$WORK/on-demand.wizinput" "$WORK/on-demand-again.wizinput" || fail "on demand: the replay's recording is not the session's file"
+echo "ok: on demand: $frames frames recorded and replayed, the same screenshot and file"
