@@ -110,13 +110,22 @@ expect_the_recorded_session "replay with live input"
 grep -q 'x=20 y=20\|x=60 y=40' "$WORK/out" && fail "the live touch reached the viewer"
 echo "ok: live buttons and touches during the replay changed nothing"
 
-# 3. A live quit ends the replay early, as Escape ends a run.
+# 3. A live quit (the Escape button, SIGTERM) ends the replay early, as it ends a run.
 start_replay
 wait_window
 wait_frames 3 "three frames of the replay"
 escape_button_quits "Escape during the replay"
 grep -q '^screenshot ' "$WORK/out" && fail "the replay went on to its screenshot after Escape"
 echo "ok: the Escape button ended the replay early, status 0"
+start_replay
+wait_window
+wait_frames 3 "three frames of the replay"
+kill -TERM "$VIEWER_PID"
+wait_viewer
+[ "$STATUS" -eq 0 ] || fail "SIGTERM during the replay: status $STATUS"
+grep -q '^screenshot ' "$WORK/out" && fail "the replay went on to its screenshot after SIGTERM"
+expect_registers "SIGTERM during the replay" 0 0 $((0x23)) 0
+echo "ok: SIGTERM ended the replay early, status 0, the timer stopped"
 
 # 4. On demand (OSG_RUN_FRAME_SCHEME=ON_DEMAND), where turns without a frame come and go:
 #    the replay draws the recorded frames only, to the same screenshot and the same file.
