@@ -105,6 +105,18 @@ void DrawFrame(osgViewer::Viewer& viewer)
     viewer.renderingTraversals();
 }
 
+void RecordStartingSize(int width, int height)
+{
+    if (!Recording() || Replaying() || (width == 320 && height == 240))
+        return;
+    SDL_Event resized{};
+    resized.type = SDL_WINDOWEVENT;
+    resized.window.event = SDL_WINDOWEVENT_RESIZED;
+    resized.window.data1 = width;
+    resized.window.data2 = height;
+    RecordInput(resized);
+}
+
 int EndTurn(osgViewer::Viewer& viewer, bool drawn)
 {
     if (Recording()) {

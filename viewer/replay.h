@@ -17,6 +17,10 @@ bool ReplayedFrameDrawn();
 // as the viewer's own clock has it.
 void DrawFrame(osgViewer::Viewer& viewer);
 
+// A recording whose window was resized while the model loaded (the frame loop starts at
+// width by height) starts with that resize, so that its replay starts at the same size.
+void RecordStartingSize(int width, int height);
+
 // The end of a turn: a recording writes the turn's frame. Returns 1 when a replay has no
 // frame left, which ends the loop as Escape does.
 int EndTurn(osgViewer::Viewer& viewer, bool drawn);

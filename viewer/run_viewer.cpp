@@ -205,6 +205,7 @@ void RunViewer(int argc, char** argv, const char* sourceDataDir)
         // At the window's size now: a resize while the model loaded was taken then.
         int width = 320, height = 240;
         SDL_GetWindowSize(window, &width, &height);
+        RecordStartingSize(width, height);
         osg::ref_ptr<osgViewer::GraphicsWindowEmbedded> graphicsWindow =
             viewer.setUpViewerAsEmbeddedInWindow(0, 0, width, height);
         viewer.setSceneData(model.get());

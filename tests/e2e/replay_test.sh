@@ -66,6 +66,37 @@ if [ -z "${EMULATED:-}" ]; then
     differ=$(compare -metric AE "$WORK/resized.png" "$WORK/cwd/wizview-1.png" null: 2>&1 | cut -d' ' -f1 || true)
     [ "$differ" = 0 ] || fail "resized, replayed: $differ pixels of the screenshot differ from the recording's"
     echo "ok: a window resized to 400x300 while recording: the replay's screenshot is the recorded one"
+
+    # Resized while the model loads (read from a FIFO, written once the window has its new
+    # size): the recording starts at that size, and so does its replay.
+    rm -rf "$WORK/cwd"
+    mkfifo "$WORK/model.osg"
+    WIZVIEW_RECORD="$WORK/loading.wizinput" OSG_RUN_MAX_FRAME_RATE=25 start_viewer "$WORK/model.osg"
+    wait_window
+    xdotool windowsize "$WINDOW" 360 280
+    for _ in $(seq 100); do
+        [ "$(xdotool getwindowgeometry --shell "$WINDOW" | grep -E '^(WIDTH|HEIGHT)=' | tr '\n' ' ')" = "WIDTH=360 HEIGHT=280 " ] && break
+        sleep 0.1
+    done
+    cat "$(dirname "$0")/../../data/spaceship.osg" > "$WORK/model.osg"
+    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+    WIN_X=$X WIN_Y=$Y
+    wait_for_model "$WORK/first.png"
+    xdotool mousemove $((WIN_X + 100)) $((WIN_Y + 100)) key Return
+    wait_line '^screenshot wizview-1.png$' "the screenshot of the model loaded at 360x280"
+    press_escape
+    wait_viewer
+    [ "$STATUS" -eq 0 ] || fail "resized while loading: status $STATUS"
+    mv "$WORK/cwd/wizview-1.png" "$WORK/loading.png"
+    [ "$(identify -format '%w %h' "$WORK/loading.png")" = "360 280" ] || fail "resized while loading: the screenshot is not 360x280"
+    rm -rf "$WORK/cwd" "$WORK/model.osg"
+    cp "$(dirname "$0")/../../data/spaceship.osg" "$WORK/model.osg"
+    WIZVIEW_REPLAY="$WORK/loading.wizinput" start_viewer "$WORK/model.osg"
+    wait_viewer
+    [ "$STATUS" -eq 0 ] || fail "resized while loading, replayed: status $STATUS"
+    differ=$(compare -metric AE "$WORK/loading.png" "$WORK/cwd/wizview-1.png" null: 2>&1 | cut -d' ' -f1 || true)
+    [ "$differ" = 0 ] || fail "resized while loading, replayed: $differ pixels of the screenshot differ from the recording's"
+    echo "ok: a window resized while the model loaded: the replay starts at that size, to the recorded screenshot"
 fi
 
 # Files that cannot be replayed: one line on standard error, status 3, nothing opened.
