@@ -49,10 +49,11 @@ int main(int argc, char** argv)
     // A replay file is read through before anything is opened: a bad one ends the run here.
     if (!StartReplay(getenv("WIZVIEW_REPLAY")))
         exit(REPLAY_FAILED_STATUS);
-    StartRecording(getenv("WIZVIEW_RECORD"));
 
     if (WIZ_HardwareOpen() != 0)
         ShutdownAndExit(-1);
+    // Once the registers are this run's: a run refused there empties no recording.
+    StartRecording(getenv("WIZVIEW_RECORD"));
 
     // Quit signals are wizview's own (quitSignal), also while the model loads.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -8,37 +8,17 @@
 
 #include "events/input_recording.h"
 #include "shell/shell.h"
-#include "shell/window_input.h"
-#include "viewer/run_viewer.h"
+#include "viewer/drain_events.h"
 
 static InputFrame replayed;
 static bool turnTimed = false;  // the turn's frame was drawn at turnMicroseconds
 static std::uint64_t turnMicroseconds = 0;
 static std::uint64_t lastLiveMicroseconds = 0;
 
-static bool IsQuit(const SDL_Event& event)
-{
-    switch (event.type) {
-    case SDL_QUIT:
-        return true;
-    case SDL_WINDOWEVENT:
-        return event.window.event == SDL_WINDOWEVENT_CLOSE;
-    case SDL_KEYDOWN:
-        return event.key.keysym.scancode == SDL_SCANCODE_ESCAPE;
-    default:
-        return false;
-    }
-}
-
 int TakeReplayedInput(osgViewer::GraphicsWindow& graphicsWindow)
 {
-    int quit = 0;
-    PumpWindowInput();
-    SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        if (IsQuit(event))
-            quit = 1;
-    }
+    // Live input as while the model loads: nothing reaches the viewer, a quit ends the loop.
+    int quit = DrainEvents(nullptr);
     if (!NextReplayedFrame(replayed)) {
         replayed.drawn = false;
         return 1;

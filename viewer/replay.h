@@ -5,9 +5,10 @@
 #include <osgViewer/GraphicsWindow>
 #include <osgViewer/Viewer>
 
-// The turn's input while replaying: SDL's queue is emptied and only a quit taken from it
-// (Escape, a window's close, SDL_QUIT); then the next recorded frame's records are handled
-// as the loop handles the records it drains. Returns 1 when the loop is to end.
+// The turn's input while replaying: SDL's queue is drained as while the model loads, so
+// that live input reaches nothing but a quit (Escape, a window's close, SDL_QUIT, a quit
+// signal); then the next recorded frame's records are handled as the loop handles the
+// records it drains (TakeRecord). Returns 1 when the loop is to end.
 int TakeReplayedInput(osgViewer::GraphicsWindow& graphicsWindow);
 // Whether the frame replayed in this turn was drawn when it was recorded.
 bool ReplayedFrameDrawn();
