@@ -17,7 +17,10 @@
 #      stand-in;
 #   2. a model named on the start script's command line, from a path with a space, is shown,
 #      and the touchscreen named by the user's TSLIB_TSDEVICE and TSLIB_CONFFILE is read, with
-#      the bundle's tslib and module (wizview loads tslib only when it opens a touchscreen).
+#      the bundle's tslib and module (wizview loads tslib only when it opens a touchscreen);
+#   3. a session recorded on the stand-in (WIZVIEW_REPLAY of tests/e2e/data's) replays through
+#      the start script to its end, with its trace lines and a screenshot that is the desktop
+#      build's replay's within the tolerance of 1.
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/../../scripts/lib/elf.sh"
 require_standin
@@ -210,6 +213,12 @@ settle "$WORK/reference.png"
 press_escape
 wait_viewer
 [ "$STATUS" -eq 0 ] || fail "the desktop viewer: status $STATUS"
+session="$(dirname "$0")/../e2e/data/handheld-session"
+rm -rf "$WORK/cwd"
+WIZVIEW_REPLAY="$session.wizinput" start_viewer
+wait_viewer
+[ "$STATUS" -eq 0 ] && [ -f "$WORK/cwd/wizview-1.png" ] || fail "the desktop viewer's replay: status $STATUS, no screenshot"
+mv "$WORK/cwd/wizview-1.png" "$WORK/replay-reference.png"
 kill "$XVFB_PID"
 wait "$XVFB_PID" 2>/dev/null || true
 XVFB_PID=
@@ -269,3 +278,19 @@ release_at 100 100
 escape_button_quits "a model given"
 expect_own_lines "a model given"
 echo "ok: the model from '$MODELS' shown ($differ pixels differ from the spaceship), a touch read from $TSLIB_TSDEVICE"
+
+# 3. The recorded session, replayed through the start script.
+create_image
+rm -rf "$WORK/cwd"
+export WIZVIEW_REPLAY="$session.wizinput"
+start_bundle
+unset WIZVIEW_REPLAY
+wait_viewer 60
+[ "$STATUS" -eq 0 ] || fail "the replay: status $STATUS at its end"
+expect_registers "the replay's end" 0 0 $((0x23)) 0
+grep -E '^(m[mdu]|screenshot) ' "$WORK/out" > "$WORK/replayed.lines" || true
+diff "$session.lines" "$WORK/replayed.lines" >&2 || fail "the replay: other trace lines than the recording's"
+[ -f "$WORK/cwd/wizview-1.png" ] || fail "the replay took no screenshot"
+differ=$(changed_pixels "$WORK/replay-reference.png" "$WORK/cwd/wizview-1.png")
+[ "$differ" -le "$tolerance" ] || fail "$differ pixels of the replay's screenshot differ from the desktop build's replay (at most $tolerance may)"
+echo "ok: the session recorded on the stand-in replayed through the start script: status 0, its lines, its screenshot $differ pixels off the desktop build's"
