@@ -21,7 +21,10 @@ tar -C "$CARD" -xzf "$BUNDLE"
 APP="$CARD/wizview-handheld/wizview"
 SCRIPT="$CARD/wizview-handheld/wizview.sh"
 [ -x "$SCRIPT" ] || fail "the bundle has no start script wizview.sh"
-wrap_bundle_loader "$APP" "$SYSROOT"
+# A root with the base system the start script names (the stand-in for libopengles_lite.so).
+read -r -a base <<<"$(sed -n 's/^# Base system: //p' "$SCRIPT")"
+make_handheld_root "$WORK/root" "${base[@]}"
+wrap_bundle_loader "$APP" "$WORK/root"
 ln -s "../sd card/apps/wizview-handheld/wizview.sh" "$WORK/launcher menu/wizview"
 
 # run NAME FOLDER COMMAND...: COMMAND run in FOLDER, its output in $WORK/out and err, its
