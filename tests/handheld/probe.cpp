@@ -4,6 +4,7 @@
 // and mappings of the register window the process still holds. And on request:
 //   PROBE_EVENTS          log the kind of every record the frame loop takes (with the
 //                         scancode of a key), and every frame
+//   PROBE_PUMPS           log every fetch of the window system's input (SDL_PumpEvents)
 //   PROBE_COPY=FILE       write that log to FILE as well, for a test of a viewer started
 //                         without standard error (the file is kept on a descriptor above
 //                         the standard ones, which stay as the viewer was given them)
@@ -41,6 +42,7 @@ Function Real(const char* name)
 }
 
 const bool logEvents = getenv("PROBE_EVENTS") != nullptr;
+const bool logPumps = getenv("PROBE_PUMPS") != nullptr;
 const bool keepLibraries = getenv("PROBE_KEEP_LIBRARIES") != nullptr;
 const bool logGLErrors = getenv("PROBE_GL_ERRORS") != nullptr;
 const long quitAfter = getenv("PROBE_QUIT_AFTER") ? atol(getenv("PROBE_QUIT_AFTER")) : 0;
@@ -190,6 +192,14 @@ extern "C" int SDL_PeepEvents(SDL_Event* events, int count, SDL_eventaction acti
         for (int i = 0; i < taken; ++i)
             LogTaken(&events[i]);
     return taken;
+}
+
+extern "C" void SDL_PumpEvents(void)
+{
+    if (logPumps)
+        LogEvent("probe: pump\n");
+    static auto real = Real<void (*)(void)>("SDL_PumpEvents");
+    real();
 }
 
 extern "C" void SDL_GL_SwapWindow(SDL_Window* window)
