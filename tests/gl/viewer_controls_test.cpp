@@ -15,6 +15,7 @@
 #include <osgText/Text>
 #include <osgViewer/Viewer>
 
+#include "app/notices.h"
 #include "controls/controls.h"
 #include "events/event_records.h"
 #include "tests/gl/gl_context.h"
@@ -76,6 +77,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(context_.ok()) << context_.error();
+        SendNoticesToStandardError();  // as wizview does: standard output is its own
         window_ = viewer_.setUpViewerAsEmbeddedInWindow(0, 0, side, side);
         viewer_.setSceneData(Model());
         osg::ref_ptr<osgGA::TrackballManipulator> trackball = new osgGA::TrackballManipulator;
