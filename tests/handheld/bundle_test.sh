@@ -6,10 +6,13 @@
 # is wrapped (this machine runs armel programs only through qemu-arm -L ROOT), not the script.
 #   1. the spaceship is drawn, a pad button turns it, Escape ends the run with status 0 and the
 #      timer stopped; every armel library in memory but those of the minimal root comes from
-#      the bundle, and none the bundle carries comes from anywhere else;
-#   2. a model named on the start script's command line, from a path with a space, is shown,
-#      and the touchscreen named by the user's TSLIB_TSDEVICE and TSLIB_CONFFILE is read, with
-#      the bundle's tslib and module (wizview loads tslib only when it opens a touchscreen).
+#      the bundle, and none the bundle carries comes from anywhere else; the binary is given
+#      the bundle's ts.conf;
+#   2. a model named on the start script's command line, from a path with a space, is shown
+#      with its bitmap texture, read by the bundle's bmp plugin; the binary is given the
+#      user's TSLIB_CONFFILE, and the touchscreen named by the user's TSLIB_TSDEVICE and
+#      TSLIB_CONFFILE is read, with the bundle's tslib and module (wizview loads tslib only
+#      when it opens a touchscreen).
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/../../scripts/lib/elf.sh"
 require_standin
@@ -106,8 +109,25 @@ check_memory() {
     echo "ok: in memory, $bundled files of the bundle and $rooted of the minimal root, nothing else"
 }
 
+# binary_environment NAME: NAME's value in the environment the bundle's binary was given: that
+# of the process, the viewer's or one it started, that has the binary mapped.
+binary_environment() {
+    local pid pids=("$VIEWER_PID")
+    while [ ${#pids[@]} -gt 0 ]; do
+        pid=${pids[0]}
+        pids=("${pids[@]:1}")
+        if grep -qF " $APP/bin/" "/proc/$pid/maps" 2>/dev/null; then
+            tr '\0' '\n' <"/proc/$pid/environ" | sed -n "s/^$1=//p"
+            return 0
+        fi
+        mapfile -t -O ${#pids[@]} pids < <(pgrep -P "$pid" || true)
+    done
+    fail "no process of the viewer has the bundle's binary mapped"
+}
+
 create_image
 start_xvfb
+unset TSLIB_CONFFILE
 
 # 1. The spaceship, a button, Escape.
 start_handheld_viewer --
@@ -115,6 +135,8 @@ wait_window
 wait_for_model "$WORK/ship.png"
 settle "$WORK/ship.png"
 check_memory libSDL2-2.0.so.0 osgdb_osg.so osgdb_deprecated_osg.so libosgViewer
+conf=$(binary_environment TSLIB_CONFFILE)
+[ -n "$conf" ] && [ "$conf" -ef "$APP/etc/ts.conf" ] || fail "the binary was given TSLIB_CONFFILE='$conf', not the bundle's ts.conf"
 hold_buttons $((1 << 16))
 wait_for_change "$WORK/ship.png" "$WORK/orbited.png"
 hold_buttons 0
@@ -135,13 +157,15 @@ wait_for_model "$WORK/model.png"
 settle "$WORK/model.png"
 differ=$(changed_pixels "$WORK/ship.png" "$WORK/model.png")
 [ "$differ" -gt 1000 ] || fail "the window shows the spaceship, not the model given ($differ pixels differ)"
+conf=$(binary_environment TSLIB_CONFFILE)
+[ "$conf" = "$TSLIB_CONFFILE" ] || fail "the binary was given TSLIB_CONFFILE='$conf', not the user's $TSLIB_CONFFILE"
 touch_at 100 100
 for _ in $(seq $((100 * PATIENCE))); do
     grep -q '^md ' "$WORK/out" && break
     sleep 0.1
 done
 grep -q '^md ' "$WORK/out" || fail "no touch read from TSLIB_TSDEVICE=$TSLIB_TSDEVICE"
-check_memory libts.so.0 ts/touchkit.so
+check_memory libts.so.0 ts/touchkit.so osgdb_bmp.so
 release_at 100 100
 escape_button_quits "a model given"
-echo "ok: the model from '$MODELS' shown ($differ pixels differ from the spaceship), a touch read from $TSLIB_TSDEVICE"
+echo "ok: the model from '$MODELS' shown ($differ pixels differ from the spaceship) with the bundle's bmp plugin, a touch read from $TSLIB_TSDEVICE with the user's TSLIB_CONFFILE"
