@@ -6,7 +6,9 @@
 #include <SDL.h>
 #include <osg/Version>
 
-static const char usage[] =
+#include "controls/bindings.h"
+
+static const char usageHead[] =
     "Usage: wizview [MODEL [IGNORED...]]\n"
     "       wizview --help | -h | --version\n"
     "\n"
@@ -14,11 +16,10 @@ static const char usage[] =
     "in a 320x240 window with a trackball camera, until you quit.\n"
     "\n"
     "Controls: drag with the left mouse button (or the touchscreen) to turn, the right to\n"
-    "zoom, the middle to pan; the wheel zooms. Keys (and the handheld's buttons):\n"
-    "8 2 4 6 orbit, arrows pan, + - zoom, Page Up/Down zoom a step, Space or Home: home\n"
-    "view, L lighting, F or S statistics, M turntable, B back faces, P or W polygons,\n"
-    "T textures, Tab or H this map on the screen, Return a screenshot. Quit with Escape,\n"
-    "closing the window, SIGINT, SIGTERM or SIGHUP.\n"
+    "zoom, the middle to pan; the wheel zooms. Quit with Escape, closing the window,\n"
+    "SIGINT, SIGTERM or SIGHUP. The handheld's buttons and a keyboard's keys:\n";
+
+static const char usageTail[] =
     "\n"
     "Environment: TSLIB_TSDEVICE names the touchscreen (default /dev/input/event0);\n"
     "SDL_VIDEODRIVER picks SDL's video driver; OSG_NOTIFY_LEVEL the scene graph's notices.\n"
@@ -38,7 +39,11 @@ int AnswerHelpOrVersion(int argc, char** argv)
         return 0;
     const char* first = argv[1];
     if (strcmp(first, "--help") == 0 || strcmp(first, "-h") == 0) {
-        fputs(usage, stdout);
+        fputs(usageHead, stdout);
+        printf("  %-15s %-19s %s\n", "button", "key", "action");
+        for (int i = 0; i < bindingCount; ++i)
+            printf("  %-15s %-19s %s\n", BindingButton(bindings[i]).c_str(), bindings[i].key, BindingAction(bindings[i]));
+        fputs(usageTail, stdout);
         return 1;
     }
     if (strcmp(first, "--version") == 0) {

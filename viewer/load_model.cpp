@@ -16,16 +16,12 @@
 #include <SDL.h>
 #include <osgDB/ReadFile>
 #include <osgDB/Registry>
-#include <osgUtil/Optimizer>
 
 #include "hw/wiz.h"
 #include "shell/quit_flag.h"
 #include "shell/window_input.h"
 #include "viewer/run_viewer.h"
-#include "viewer/flatten_transforms.h"
-#include "viewer/merge_geodes.h"
-#include "viewer/primitive_modes.h"
-#include "viewer/static_transforms.h"
+#include "scene/prepare_model.h"
 
 namespace {
 
@@ -35,13 +31,6 @@ struct PendingModel {
     std::condition_variable finished;
     bool done = false;
     osg::ref_ptr<osg::Node> node;
-};
-
-// The bound a node had before the optimizer ran.
-struct KeptBound : osg::Node::ComputeBoundingSphereCallback {
-    explicit KeptBound(const osg::BoundingSphere& bound) : bound(bound) {}
-    osg::BoundingSphere computeBound(const osg::Node&) const override { return bound; }
-    osg::BoundingSphere bound;
 };
 
 }  // namespace
@@ -85,30 +74,10 @@ static std::thread StartReader(const std::shared_ptr<PendingModel>& pending, con
         // model that could not be loaded.
         try {
             node = osgDB::readNodeFile(file, held.get());
-            // osgviewer's optimizations, with its OSG_OPTIMIZER, and transforms nothing moves
-            // taken as static, so that they flatten; here a long optimization leaves the
-            // window as responsive to a quit as a long read does.
-            if (node) {
-                if (unsigned int dropped = DropUnknownPrimitives(*node))
-                    fprintf(stderr, "%s: %u primitive sets of no vertices or no GL primitive mode, left out\n", file.c_str(), dropped);
-                const osg::BoundingSphere bound = node->getBound();
-                bool reshaped = MarkStaticTransforms(*node) > 0;
-                // OSG_OPTIMIZER's choice as osgviewer takes it; by default, the geodes side
-                // by side after the flattening become one as well.
-                if (getenv("OSG_OPTIMIZER")) {
-                    osgUtil::Optimizer().optimize(node.get());
-                } else {
-                    FlattenPlainTransforms(*node);
-                    OptimizeMergingGeodes(*node, !FinishFlattening(*node));
-                    reshaped = true;
-                }
-                // Flattened transforms and merged geodes leave a tighter bound than the
-                // transformed children's; the home view frames the model as it did
-                // unoptimized. A model that moves (an update traversal) keeps a bound that
-                // follows it.
-                if (reshaped && !node->getUpdateCallback() && node->getNumChildrenRequiringUpdateTraversal() == 0)
-                    node->setComputeBoundingSphereCallback(new KeptBound(bound));
-            }
+            // Here a long optimization leaves the window as responsive to a quit as a long
+            // read does.
+            if (node)
+                PrepareModel(*node, file.c_str());
         } catch (...) {
             node = nullptr;
         }

@@ -17,7 +17,7 @@
 #include "shell/shell.h"
 #include "shell/window_input.h"
 #include "hw/wiz.h"
-#include "viewer/desktop_lighting.h"
+#include "scene/desktop_lighting.h"
 #include "controls/controls.h"
 #include "viewer/frame_limit.h"
 #include "viewer/frame_uniforms.h"

@@ -225,7 +225,7 @@ overlays() {
         tap "$help"
         settle "$WORK/now.png"
         box=$(changed_box "$WORK/home.png" "$WORK/now.png")
-        [ "$box" = 312x155+4+4 ] || fail "$help: the help changed the picture in $box, not in its panel 312x155+4+4"
+        [ "$box" = 312x170+4+4 ] || fail "$help: the help changed the picture in $box, not in its panel 312x170+4+4"
         # Under the panel, the red cube's pixels darkened to a third, or lighter where a
         # glyph covers them; none with less red (the picture cleared behind the help).
         other=$(convert "$WORK/now.png" -crop "$red_box" +repage -fx 'r < 0.2' -format '%[fx:int(mean*w*h+0.5)]' info:)
@@ -233,7 +233,7 @@ overlays() {
         tap "$help"
         settle "$WORK/now.png"
         [ "$(changed_pixels "$WORK/home.png" "$WORK/now.png")" -eq 0 ] || fail "$help: the help did not go"
-        echo "ok: $help: the panel 312x155+4+4 over the picture, the red cube through it; gone again"
+        echo "ok: $help: the panel 312x170+4+4 over the picture, the red cube through it; gone again"
     done
 
     # Statistics: the frame rate line, text at least 10 pixels tall, at the top; then the

@@ -7,7 +7,7 @@
 #include <osg/State>
 
 #include "tests/gl/gl_context.h"
-#include "viewer/desktop_lighting.h"
+#include "scene/desktop_lighting.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <osg/LightModel>
 #include <gtest/gtest.h>
 
-#include "viewer/desktop_lighting.h"
+#include "scene/desktop_lighting.h"
 
 namespace {
 

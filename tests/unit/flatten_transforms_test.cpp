@@ -1,4 +1,4 @@
-#include "viewer/flatten_transforms.h"
+#include "scene/flatten_transforms.h"
 
 #include <cstdio>
 #include <functional>

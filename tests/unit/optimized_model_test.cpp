@@ -1,22 +1,19 @@
-// The model as the loader leaves it after the optimizer: which pass flattened its static
-// transforms, and the home view of a model the optimization reshaped.
+// The model as its preparation leaves it: which pass flattened its static transforms, and
+// the home view of a model the optimization reshaped.
 #include <cstdlib>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <osg/Geode>
 #include <osg/Geometry>
 #include <osg/MatrixTransform>
 #include <osg/Notify>
 #include <osg/NodeVisitor>
-#include <osgDB/ReadFile>
-#include <osgDB/WriteFile>
 #include <osgGA/TrackballManipulator>
 
-#include "viewer/load_model.h"
+#include "scene/prepare_model.h"
 
 namespace {
 
@@ -75,10 +72,6 @@ class OptimizedModel : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
-        char name[] = "/tmp/wizview-optimized.XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        folder_ = name;
         if (const char* given = getenv("OSG_OPTIMIZER"))
             given_ = given;
         level_ = osg::getNotifyLevel();
@@ -91,16 +84,13 @@ protected:
             setenv("OSG_OPTIMIZER", given_.c_str(), 1);
         osg::setNotifyHandler(new osg::StandardNotifyHandler);
         osg::setNotifyLevel(level_);
-        (void)system(("rm -rf '" + folder_ + "'").c_str());
-        SDL_Quit();
     }
 
-    // The scene written to a file and read back through the loader, with OSG_OPTIMIZER set
-    // to optimizer, or unset for null; notices keeps what the library said meanwhile.
-    osg::ref_ptr<osg::Node> Load(osg::Node& scene, const char* optimizer, NoticesKept* notices = nullptr)
+    // A copy of the scene prepared with OSG_OPTIMIZER set to optimizer, or unset for null;
+    // notices keeps what the library said meanwhile.
+    osg::ref_ptr<osg::Node> Prepared(const osg::Node& scene, const char* optimizer, NoticesKept* notices = nullptr)
     {
-        const std::string file = folder_ + "/model.osg";
-        EXPECT_TRUE(osgDB::writeNodeFile(scene, file));
+        osg::ref_ptr<osg::Node> model = static_cast<osg::Node*>(scene.clone(osg::CopyOp::DEEP_COPY_ALL));
         if (optimizer)
             setenv("OSG_OPTIMIZER", optimizer, 1);
         else
@@ -109,17 +99,12 @@ protected:
             osg::setNotifyHandler(notices);
             osg::setNotifyLevel(osg::INFO);
         }
-        int quit = 0;
-        osg::ref_ptr<osg::Node> loaded = LoadModel(file.c_str(), nullptr, quit);
+        PrepareModel(*model, "model.osg");
         osg::setNotifyLevel(level_);
-        EXPECT_EQ(quit, 0);
-        return loaded;
+        return model;
     }
 
-    // The model as the file holds it.
-    osg::ref_ptr<osg::Node> Unoptimized() { return osgDB::readNodeFile(folder_ + "/model.osg"); }
-
-    std::string folder_, given_;
+    std::string given_;
     osg::NotifySeverity level_ = osg::NOTICE;
 };
 
@@ -130,8 +115,8 @@ struct FlatteningCase {
     bool optimizerFlattens;
 };
 
-// The file's transforms are not marked static, as models seldom mark theirs; every one of
-// them is flattened. By default the plain parts are flattened by wizview's own pass and the
+// The transforms are not marked static, as models seldom mark theirs; every one of them is
+// flattened. By default the plain parts are flattened by wizview's own pass and the
 // optimizer's flattening is left out when nothing is left for it; it still flattens what
 // wizview's pass leaves, and everything when OSG_OPTIMIZER names the optimizations.
 TEST_F(OptimizedModel, StaticTransformsAreFlattenedByTheRightPass)
@@ -158,10 +143,9 @@ TEST_F(OptimizedModel, StaticTransformsAreFlattenedByTheRightPass)
         }
         NoticesKept* notices = new NoticesKept;
         osg::ref_ptr<osg::NotifyHandler> held = notices;
-        osg::ref_ptr<osg::Node> loaded = Load(*scene, c.optimizer, notices);
-        ASSERT_TRUE(loaded.valid());
-        ASSERT_EQ(Count(*Unoptimized()).transforms, 3);
-        EXPECT_EQ(Count(*loaded).transforms, 0);
+        osg::ref_ptr<osg::Node> prepared = Prepared(*scene, c.optimizer, notices);
+        ASSERT_EQ(Count(*scene).transforms, 3);
+        EXPECT_EQ(Count(*prepared).transforms, 0);
         const std::string said = notices->Kept();
         EXPECT_NE(said.find("Optimizer::optimize() doing REMOVE_REDUNDANT_NODES"), std::string::npos)
             << "the optimizer did not run, or did not say so";
@@ -177,14 +161,11 @@ TEST_F(OptimizedModel, AReshapedModelWithoutTransformsKeepsItsHomeView)
     osg::ref_ptr<osg::Group> scene = new osg::Group;
     scene->addChild(Triangle(0));
     scene->addChild(Triangle(10));
-    osg::ref_ptr<osg::Node> loaded = Load(*scene, nullptr);
-    ASSERT_TRUE(loaded.valid());
-    osg::ref_ptr<osg::Node> unoptimized = Unoptimized();
-    ASSERT_EQ(Count(*unoptimized).geodes, 2);
-    ASSERT_EQ(Count(*loaded).geodes, 1) << "the fixture's geodes were not merged: nothing was reshaped";
+    osg::ref_ptr<osg::Node> prepared = Prepared(*scene, nullptr);
+    ASSERT_EQ(Count(*prepared).geodes, 1) << "the fixture's geodes were not merged: nothing was reshaped";
 
     osg::Vec3d eye[2], centre[2], up[2];
-    osg::Node* models[2] = {unoptimized.get(), loaded.get()};
+    osg::Node* models[2] = {scene.get(), prepared.get()};
     for (int i = 0; i < 2; ++i) {
         osg::ref_ptr<osgGA::TrackballManipulator> trackball = new osgGA::TrackballManipulator;
         trackball->setNode(models[i]);

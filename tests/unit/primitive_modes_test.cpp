@@ -5,7 +5,7 @@
 #include <osg/Geometry>
 #include <osg/Group>
 
-#include "viewer/primitive_modes.h"
+#include "scene/primitive_modes.h"
 
 namespace {
 

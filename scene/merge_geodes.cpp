@@ -1,4 +1,4 @@
-#include "viewer/merge_geodes.h"
+#include "scene/merge_geodes.h"
 
 #include <typeinfo>
 

@@ -1,4 +1,4 @@
-#include "viewer/static_transforms.h"
+#include "scene/static_transforms.h"
 
 #include <osg/NodeVisitor>
 #include <osg/Transform>

@@ -1,4 +1,4 @@
-#include "viewer/primitive_modes.h"
+#include "scene/primitive_modes.h"
 
 #include <osg/Geometry>
 #include <osg/NodeVisitor>

@@ -1,4 +1,4 @@
-#include "viewer/desktop_lighting.h"
+#include "scene/desktop_lighting.h"
 
 #include <map>
 
