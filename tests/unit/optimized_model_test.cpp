@@ -1,7 +1,6 @@
 // The model as its preparation leaves it: which pass flattened its static transforms, and
 // the home view of a model the optimization reshaped.
 #include <cstdlib>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -50,22 +49,9 @@ Counted Count(osg::Node& node)
 
 // The scene graph library's messages while it is set, at its informative level, where the
 // optimizer names each pass it runs.
-class NoticesKept : public osg::NotifyHandler {
-public:
-    void notify(osg::NotifySeverity, const char* message) override
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        kept_ += message;
-    }
-    std::string Kept()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return kept_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::string kept_;
+struct NoticesKept : osg::NotifyHandler {
+    void notify(osg::NotifySeverity, const char* message) override { kept += message; }
+    std::string kept;
 };
 
 class OptimizedModel : public ::testing::Test {
@@ -141,12 +127,11 @@ TEST_F(OptimizedModel, StaticTransformsAreFlattenedByTheRightPass)
             place->addChild(part);
             scene->addChild(place);
         }
-        NoticesKept* notices = new NoticesKept;
-        osg::ref_ptr<osg::NotifyHandler> held = notices;
-        osg::ref_ptr<osg::Node> prepared = Prepared(*scene, c.optimizer, notices);
+        osg::ref_ptr<NoticesKept> notices = new NoticesKept;
+        osg::ref_ptr<osg::Node> prepared = Prepared(*scene, c.optimizer, notices.get());
         ASSERT_EQ(Count(*scene).transforms, 3);
         EXPECT_EQ(Count(*prepared).transforms, 0);
-        const std::string said = notices->Kept();
+        const std::string& said = notices->kept;
         EXPECT_NE(said.find("Optimizer::optimize() doing REMOVE_REDUNDANT_NODES"), std::string::npos)
             << "the optimizer did not run, or did not say so";
         EXPECT_EQ(said.find("Optimizer::optimize() doing FLATTEN_STATIC_TRANSFORMS\n") != std::string::npos,
