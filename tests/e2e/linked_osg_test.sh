@@ -7,14 +7,22 @@
 # libGL.so.1 to look for GLX before it takes EGL for an ES context, and never unloads it),
 # as the loader's own record (LD_DEBUG=files) shows. An armel build runs under qemu-user,
 # whose memory map shows the emulated program's files.
+# The handheld build (GLES_STANDIN set) links GL ES by the handheld's name,
+# libopengles_lite.so, and none of Mesa's; in memory that name is the stand-in GLES_STANDIN,
+# not the library of that name the build was linked with.
 . "$(dirname "$0")/lib.sh"
 : "${OSG_LIBRARY_DIR:?}" "${OSG_INCLUDE_DIR:?}" "${WIZVIEW_BINARY:?}"
 
 grep -qx '#define OSG_GLES1_AVAILABLE' "$OSG_INCLUDE_DIR/osg/GL" || fail "$OSG_INCLUDE_DIR/osg/GL: not built for OpenGL ES 1"
-readelf -d "$WIZVIEW_BINARY" | grep -q "RUNPATH.*\[$OSG_LIBRARY_DIR[]:]" ||
-    fail "the run path is not $OSG_LIBRARY_DIR: $(readelf -d "$WIZVIEW_BINARY" | grep -E 'RPATH|RUNPATH')"
+readelf -d "$WIZVIEW_BINARY" | grep -qE "RUNPATH.*(\\[|:)$OSG_LIBRARY_DIR(\\]|:)" ||
+    fail "the run path does not name $OSG_LIBRARY_DIR: $(readelf -d "$WIZVIEW_BINARY" | grep -E 'RPATH|RUNPATH')"
 needed=$(readelf -d "$WIZVIEW_BINARY" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-grep -qx 'libGLESv1_CM.so.1' <<<"$needed" || fail "does not link OpenGL ES 1: $needed"
+gles=libGLESv1_CM.so.1
+[ -n "${GLES_STANDIN:-}" ] && gles=libopengles_lite.so
+grep -qx "$gles" <<<"$needed" || fail "does not link OpenGL ES 1 as $gles: $needed"
+if [ -n "${GLES_STANDIN:-}" ]; then
+    grep -qxE 'lib(GLESv1_CM\.so\.1|EGL\.so\.1)' <<<"$needed" && fail "links Mesa's GL ES or EGL by name: $needed"
+fi
 grep -qE '^lib(GL|OpenGL|GLX)\.so' <<<"$needed" && fail "links desktop GL: $needed"
 # scene_graph_files LIST: the scene graph's libraries and plugins in a list of paths.
 scene_graph_files() { grep -E '/(libosg[A-Za-z]*|libOpenThreads)\.so|/osgPlugins-' "$1" | sort -u || true; }
@@ -35,6 +43,10 @@ unset QEMU_SET_ENV LD_DEBUG
 wait_window
 wait_for_model "$WORK/ship.png"
 awk '{ print $6 }' "/proc/$VIEWER_PID/maps" > "$WORK/mapped"
+if [ -n "${GLES_STANDIN:-}" ]; then
+    lite=$(grep '/libopengles_lite\.so$' "$WORK/mapped" | sort -u)
+    [ "$lite" = "$(realpath "$GLES_STANDIN")" ] || fail "libopengles_lite.so in memory is '$lite', not the stand-in $GLES_STANDIN"
+fi
 loaded=$(scene_graph_files "$WORK/mapped")
 grep -q "/osgPlugins-[^/]*/osgdb_osg\.so$" <<<"$loaded" || fail "no .osg plugin in memory: $loaded"
 others=$(grep -v "^$OSG_LIBRARY_DIR/" <<<"$loaded" || true)

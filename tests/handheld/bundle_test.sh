@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# The bundle (scripts/bundle) is all the handheld needs but its base system: unpacked into a
-# fresh folder whose path has a space, its start script runs wizview under qemu-arm on a
-# minimal root that holds only the base libraries the start script names, Mesa's GL ES 1 and
-# EGL driver and the X client libraries they and SDL load, taken from the sysroot. The binary
-# is wrapped (this machine runs armel programs only through qemu-arm -L ROOT), not the script.
-#   1. the spaceship is drawn, a pad button turns it, Escape ends the run with status 0 and the
-#      timer stopped; every armel library in memory but those of the minimal root comes from
-#      the bundle, and none the bundle carries comes from anywhere else; the binary is given
-#      the bundle's ts.conf;
+# The bundle (scripts/bundle) on the handheld's shape: unpacked into a fresh folder whose
+# path has a space, its start script runs wizview under qemu-arm on a root that holds only
+# the base libraries the start script names and, as the device's libopengles_lite.so, the
+# stand-in GLES_STANDIN at /lib/libopengles_lite.so with what it needs itself (Mesa's GL ES,
+# EGL and software driver, taken from the sysroot). No X server, no X11 library, DISPLAY and
+# SDL_VIDEODRIVER unset: the picture is read from /dev/fb0, which the stand-in writes. The
+# bundle's loader, which the start script runs, is wrapped (this machine runs armel programs
+# only through qemu-arm -L ROOT), not the script.
+#   0. no ELF file of the bundle needs Mesa's GL ES or EGL by name; the bundle's README lists
+#      the GL ES entry points the binary imports;
+#   1. the spaceship appears in /dev/fb0 and is the desktop build's picture (DESKTOP_WIZVIEW)
+#      within RGB565 rounding, a comparison that a flipped or wrongly packed frame fails; a pad
+#      button turns it, a touch through tslib moves it, Escape ends the run with status 0 and
+#      the timer stopped, standard output holds only wizview's lines; every armel library in
+#      memory but those of the root comes from the bundle, libopengles_lite.so is the
+#      stand-in;
 #   2. a model named on the start script's command line, from a path with a space, is shown
 #      with its bitmap texture, read by the bundle's bmp plugin; the binary is given the
 #      user's TSLIB_CONFFILE, and the touchscreen named by the user's TSLIB_TSDEVICE and
@@ -16,8 +23,9 @@
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/../../scripts/lib/elf.sh"
 require_standin
-: "${BUNDLE:?BUNDLE must name the tarball}" "${SYSROOT:?}" "${MAKE_CONTROLS_MODEL:?}"
+: "${BUNDLE:?BUNDLE must name the tarball}" "${SYSROOT:?}" "${MAKE_CONTROLS_MODEL:?}" "${DESKTOP_WIZVIEW:?}"
 [ -f "$BUNDLE" ] || fail "no bundle $BUNDLE (scripts/bundle makes it)"
+[ -x "$DESKTOP_WIZVIEW" ] || fail "no desktop viewer at $DESKTOP_WIZVIEW: build it first (scripts/build default)"
 
 CARD="$WORK/sd card/apps"
 mkdir -p "$CARD"
@@ -32,64 +40,46 @@ if desktop=$(ls "$APP/lib" | grep -E '^lib(GL|OpenGL|GLX)\.so'); then
     echo "SKIPPED: the bundle is of a desktop GL build (it carries $(echo $desktop)); the handheld draws with GL ES 1"
     exit 77
 fi
+: "${GLES_STANDIN:?GLES_STANDIN must name the stand-in libopengles_lite.so}"
 
-# Every library an ELF file of the bundle needs is the base system's or the bundle's.
+# 0. Every library an ELF file of the bundle needs is the base system's or the bundle's, and
+# none is Mesa's GL ES or EGL.
+read -r -a base <<<"$(sed -n 's/^# Base system: //p' "$WIZVIEW")"
+[ ${#base[@]} -gt 0 ] || fail "the start script names no base system"
+printf '%s\n' "${base[@]}" | grep -qx libopengles_lite.so || fail "the base system does not name libopengles_lite.so: ${base[*]}"
+elf_files=0
 while IFS= read -r -d '' file; do
     readelf -h "$file" >/dev/null 2>&1 || continue
+    elf_files=$((elf_files + 1))
     for name in $(elf_needed "$file"); do
-        [ -e "$APP/lib/$name" ] || grep -qwF -- "$name" <<<"$(sed -n 's/^# Base system: //p' "$WIZVIEW")" ||
+        case $name in libGLESv1_CM.so.1 | libEGL.so.1) fail "$(basename "$file") needs $name, Mesa's name, not the handheld's" ;; esac
+        [ -e "$APP/lib/$name" ] || printf '%s\n' "${base[@]}" | grep -qxF -- "$name" ||
             fail "$(basename "$file") needs $name, which is neither the base system's nor in the bundle"
     done
 done < <(find "$APP" -type f -print0)
-
-# The minimal root.
-MINROOT="$WORK/minimal root"
-read -r -a base <<<"$(sed -n 's/^# Base system: //p' "$WIZVIEW")"
-[ ${#base[@]} -gt 0 ] || fail "the start script names no base system"
-multiarch=arm-linux-gnueabi
-folders=("$SYSROOT/lib/$multiarch" "$SYSROOT/usr/lib/$multiarch" "$SYSROOT/usr/lib/$multiarch/dri")
-declare -A copied
-# add_to_root FILE: a file of the sysroot into the minimal root at the same place.
-add_to_root() {
-    local rel
-    rel=$(realpath -s --relative-to="$SYSROOT" "$1")
-    mkdir -p "$(dirname "$MINROOT/$rel")"
-    cp -L "$1" "$MINROOT/$rel"
-}
-# add_with_needs FILE...: files of the sysroot and, recursively, every library they need.
-add_with_needs() {
-    local file name found
-    for file in "$@"; do
-        [ -n "${copied[$file]:-}" ] && continue
-        copied[$file]=1
-        add_to_root "$file"
-        for name in $(elf_needed "$file"); do
-            found=$(elf_find "$name" "${folders[@]}") || fail "the sysroot has no $name, which $(basename "$file") needs"
-            add_with_needs "$found"
-        done
-    done
-}
-for name in "${base[@]}"; do
-    found=$(elf_find "$name" "${folders[@]}" "$SYSROOT/lib") || fail "the sysroot has no base library $name"
-    add_with_needs "$found"
+imports=$(readelf --dyn-syms -W "$APP/bin/wizview" | awk '$7 == "UND" { sub(/@.*/, "", $8); print $8 }' | grep -E '^(gl|egl)[A-Z]' || true)
+[ -n "$imports" ] || fail "bin/wizview imports no GL ES entry point"
+for name in $imports; do
+    grep -qw -- "$name" "$APP/README" || fail "the README does not list $name, which bin/wizview imports"
 done
-add_to_root "$SYSROOT/lib/ld-linux.so.3"
-# Mesa behind the GL ES 1 and EGL entry points, and the X client libraries SDL loads.
-driver=()
-for name in libEGL_mesa.so.0 swrast_dri.so libX11.so.6 libXext.so.6; do
-    driver+=("$(elf_find "$name" "${folders[@]}")") || fail "the sysroot has no $name"
-done
-add_with_needs "${driver[@]}"
-add_to_root "$SYSROOT/usr/share/glvnd/egl_vendor.d/50_mesa.json"
+echo "ok: $elf_files ELF files need nothing of Mesa's by name; the README lists the $(wc -w <<<"$imports") GL ES entry points of bin/wizview"
 
-# The wrapper in the binary's place.
-mv "$APP/bin/wizview" "$APP/bin/wizview.arm"
-printf '#!/bin/sh\nexec qemu-arm -L "%s" "$(dirname "$0")/wizview.arm" "$@"\n' "$MINROOT" > "$APP/bin/wizview"
-chmod +x "$APP/bin/wizview"
+# The root: the base libraries, the stand-in and what it needs, and Mesa's driver.
+ROOT="$WORK/handheld root"
+make_handheld_root "$ROOT" "${base[@]}"
+if x=$(find "$ROOT" -name 'libX11.so*' -o -name 'libXext.so*' | grep .); then
+    fail "the root holds X libraries: $x"
+fi
 
-# check_memory NAME...: every armel file the viewer has mapped is the bundle's or the minimal
-# root's, and the minimal root's only where the bundle carries no such library; the files
-# named are among them, from the bundle.
+# The start script runs the bundle's loader: the wrapper in the loader's place; the
+# framebuffer the stand-in writes.
+wrap_bundle_loader "$APP" "$ROOT"
+FB="$WORK/fb0"
+FB_SIZE=$((320 * 240 * 2))
+
+# check_memory NAME...: every armel file the viewer has mapped is the bundle's or the root's,
+# and the root's only where the bundle carries no such library; libopengles_lite.so is the
+# stand-in at /lib of the root; the files named are among them, from the bundle.
 check_memory() {
     local file bundled=0 rooted=0
     sed -E 's/^([^ ]+ +){5}//' "/proc/$VIEWER_PID/maps" | grep '^/' | sort -u > "$WORK/mapped"
@@ -97,16 +87,19 @@ check_memory() {
         [ -f "$file" ] && readelf -h "$file" 2>/dev/null | grep -q 'Machine:.*ARM' || continue
         case $file in
             "$APP"/*) bundled=$((bundled + 1)) ;;
-            "$MINROOT"/*)
-                [ -e "$APP/lib/$(basename "$file")" ] && fail "$(basename "$file") came from the minimal root, not the bundle"
+            "$ROOT"/*)
+                [ -e "$APP/lib/$(basename "$file")" ] && fail "$(basename "$file") came from the root, not the bundle"
                 rooted=$((rooted + 1)) ;;
-            *) fail "$file is neither the bundle's nor the minimal root's" ;;
+            *) fail "$file is neither the bundle's nor the root's" ;;
         esac
     done < "$WORK/mapped"
+    [ "$(grep '/libopengles_lite\.so$' "$WORK/mapped")" = "$ROOT/lib/libopengles_lite.so" ] ||
+        fail "libopengles_lite.so in memory: $(grep 'libopengles_lite' "$WORK/mapped" | tr '\n' ' ')"
+    cmp -s "$ROOT/lib/libopengles_lite.so" "$GLES_STANDIN" || fail "/lib/libopengles_lite.so of the root is not the stand-in"
     for name in "$@"; do
         grep -q "^$APP/lib/.*$name" "$WORK/mapped" || fail "$name was not loaded from the bundle"
     done
-    echo "ok: in memory, $bundled files of the bundle and $rooted of the minimal root, nothing else"
+    echo "ok: in memory, $bundled files of the bundle and $rooted of the root, nothing else; libopengles_lite.so is the stand-in"
 }
 
 # binary_environment NAME: NAME's value in the environment the bundle's binary was given: that
@@ -125,23 +118,153 @@ binary_environment() {
     fail "no process of the viewer has the bundle's binary mapped"
 }
 
-create_image
-start_xvfb
-unset TSLIB_CONFFILE
+# The framebuffer's pictures. fb_png FILE: the frame now in /dev/fb0 as a PNG, each RGB565
+# field widened to 8 bits.
+fb_png() {
+    od -An -v -tu2 -w640 "$FB" | awk 'BEGIN { print "P3\n320 240\n255" }
+        { for (i = 1; i <= NF; i++) { p = $i; r = int(p / 2048); g = int(p / 32) % 64; b = p % 32
+              printf "%d %d %d\n", r * 8 + int(r / 4), g * 4 + int(g / 16), b * 8 + int(b / 4) } }' |
+        convert ppm:- "$1"
+}
+# frames_swapped: a count that grows with every frame written (the file's change time).
+frames_swapped() { date -r "$FB" +%s%N; }
+# next_frames N: waits until N more frames were written.
+next_frames() {
+    local seen n=0
+    seen=$(frames_swapped)
+    for _ in $(seq $((600 * PATIENCE))); do
+        if [ "$(frames_swapped)" != "$seen" ]; then
+            n=$((n + 1)); seen=$(frames_swapped)
+            [ $n -ge "$1" ] && return 0
+        fi
+        kill -0 "$VIEWER_PID" 2>/dev/null || fail "the viewer ended"
+        sleep 0.05
+    done
+    fail "no frame written to /dev/fb0"
+}
+# fb_wait_for_model FILE: waits until the framebuffer shows a model on the clear colour.
+fb_wait_for_model() {
+    local model
+    for _ in $(seq $((150 * PATIENCE))); do
+        if [ "$(stat -c %s "$FB")" -eq "$FB_SIZE" ]; then
+            fb_png "$1"
+            model=$(model_pixels "$1")
+            [ "$model" -gt 2000 ] && [ "$model" -lt 60000 ] && return 0
+        fi
+        kill -0 "$VIEWER_PID" 2>/dev/null || fail "the viewer ended before the model showed in /dev/fb0"
+        sleep 0.2
+    done
+    fail "/dev/fb0 never showed the model"
+}
+# fb_settle FILE: waits until two frames in a row agree (two frames written between them);
+# keeps the raw frame as FILE.raw.
+fb_settle() {
+    cp "$FB" "$WORK/settle.raw"
+    for _ in $(seq $((50 * PATIENCE))); do
+        next_frames 2
+        cp "$FB" "$1.raw"
+        cmp -s "$1.raw" "$WORK/settle.raw" && { fb_png "$1"; return 0; }
+        cp "$1.raw" "$WORK/settle.raw"
+    done
+    fail "the framebuffer's picture never settled"
+}
+# fb_wait_for_change BEFORE FILE: waits until the framebuffer differs from BEFORE by more
+# than 1000 pixels.
+fb_wait_for_change() {
+    for _ in $(seq $((150 * PATIENCE))); do
+        fb_png "$2"
+        [ "$(changed_pixels "$1" "$2")" -gt 1000 ] && return 0
+        kill -0 "$VIEWER_PID" 2>/dev/null || fail "the viewer ended"
+        sleep 0.2
+    done
+    fail "the framebuffer's picture never changed"
+}
+# off_565 PNG RAW [flipped|swapped|bgr]: how many pixels of the raw frame RAW differ from the
+# picture PNG, rounded to RGB565, by more than one step of a field; the frame read as it is,
+# or as it would be with its rows bottom-up, its bytes swapped, or blue and red exchanged.
+off_565() {
+    convert "$1" -depth 8 -compress none ppm:- | tr -s ' \n' '\n\n' | sed '/^$/d' | tail -n +5 > "$WORK/picture.txt"
+    od -An -v -tu2 -w640 "$2" > "$WORK/frame.txt"
+    awk -v mode="${3:-}" '
+        FNR == NR { want[n++] = $1; next }
+        { row[FNR] = $0 }
+        END {
+            off = 0
+            for (y = 0; y < 240; y++) {
+                split(row[mode == "flipped" ? 240 - y : y + 1], v, " ")
+                for (x = 0; x < 320; x++) {
+                    p = v[x + 1]
+                    if (mode == "swapped") p = (p % 256) * 256 + int(p / 256)
+                    r = int(p / 2048); g = int(p / 32) % 64; b = p % 32
+                    if (mode == "bgr") { t = r; r = b; b = t }
+                    i = (y * 320 + x) * 3
+                    dr = int(want[i] / 8) - r; dg = int(want[i + 1] / 4) - g; db = int(want[i + 2] / 8) - b
+                    if (dr > 1 || dr < -1 || dg > 1 || dg < -1 || db > 1 || db < -1) off++
+                }
+            }
+            print off
+        }' "$WORK/picture.txt" "$WORK/frame.txt"
+}
+own_lines='^(md x=-?[0-9]+ y=-?[0-9]+|mu x=-?[0-9]+ y=-?[0-9]+|mm x=-?[0-9]+ y=-?[0-9]+ dx=-?[0-9]+ dy=-?[0-9]+|[0-9]+ frames in [0-9.e+-]+ seconds = [0-9.e+-]+ FPS|No data loaded\.|Using tslib touchscreen)$'
+expect_own_lines() {
+    if grep -vqE "$own_lines" "$WORK/out"; then
+        fail "$1: standard output holds other lines: $(grep -vE "$own_lines" "$WORK/out" | head -n 3)"
+    fi
+}
+# start_bundle [ARG...]: the start script on the stand-in handheld, /dev/fb0 a fresh file.
+start_bundle() {
+    : > "$FB"
+    start_handheld_viewer --bind "$FB:fb0" "${BINDS[@]}" -- "$@"
+}
 
-# 1. The spaceship, a button, Escape.
-start_handheld_viewer --
+# The desktop build's picture, on an X server that is gone before the bundle runs.
+start_script=$WIZVIEW
+WIZVIEW=$DESKTOP_WIZVIEW
+start_xvfb
+start_viewer
 wait_window
-wait_for_model "$WORK/ship.png"
-settle "$WORK/ship.png"
+wait_for_model "$WORK/first.png"
+settle "$WORK/reference.png"
+press_escape
+wait_viewer
+[ "$STATUS" -eq 0 ] || fail "the desktop viewer: status $STATUS"
+kill "$XVFB_PID"
+wait "$XVFB_PID" 2>/dev/null || true
+XVFB_PID=
+WIZVIEW=$start_script
+unset DISPLAY SDL_VIDEODRIVER
+
+# 1. The spaceship, the comparison, a button, a touch, Escape.
+create_image
+new_fifo
+use_touchkit
+BINDS=(--bind "$FIFO:input/event0")
+start_bundle
+fb_wait_for_model "$WORK/first-ship.png"
+fb_settle "$WORK/ship.png"
 check_memory libSDL2-2.0.so.0 osgdb_osg.so osgdb_deprecated_osg.so libosgViewer
-conf=$(binary_environment TSLIB_CONFFILE)
-[ -n "$conf" ] && [ "$conf" -ef "$APP/etc/ts.conf" ] || fail "the binary was given TSLIB_CONFFILE='$conf', not the bundle's ts.conf"
+tolerance=200  # pixels of 76800, as between the desktop build's picture and an ES 1.1 one
+off=$(off_565 "$WORK/reference.png" "$WORK/ship.png.raw")
+[ "$off" -le "$tolerance" ] || fail "$off pixels of /dev/fb0 differ from the desktop build's picture beyond RGB565 rounding (at most $tolerance may)"
+wrongs=""
+for wrong in flipped swapped bgr; do
+    n=$(off_565 "$WORK/reference.png" "$WORK/ship.png.raw" $wrong)
+    [ "$n" -gt $((tolerance * 5)) ] || fail "the frame read $wrong differs in only $n pixels: the comparison would not catch it"
+    wrongs+="$wrong $n, "
+done
+echo "ok: the spaceship in /dev/fb0 is the desktop build's picture within RGB565 rounding ($off pixels off; read ${wrongs%, })"
 hold_buttons $((1 << 16))
-wait_for_change "$WORK/ship.png" "$WORK/orbited.png"
+fb_wait_for_change "$WORK/ship.png" "$WORK/orbited.png"
 hold_buttons 0
+fb_settle "$WORK/still.png"
+touch_at 100 100; wait_line '^md x=100 y=100$' "the touch at 100, 100"
+touch_at 140 110; touch_at 180 120; wait_line '^mm x=180 y=120 ' "the move to 180, 120"
+fb_wait_for_change "$WORK/still.png" "$WORK/touched.png"
+hold_still
+release_at 180 120; wait_line '^mu x=180 y=120$' "the release at 180, 120"
 escape_button_quits "the spaceship"
-echo "ok: the spaceship drawn, the left pad button turned it, Escape ended with 0 and the timer stopped"
+expect_own_lines "the spaceship"
+echo "ok: the left pad button turned it, a touch through tslib moved it, Escape ended with 0 and the timer stopped; standard output: $(wc -l < "$WORK/out") lines, all wizview's"
 
 # 2. A model from a path with a space, the user's touchscreen.
 MODELS="$WORK/my models"
@@ -151,21 +274,18 @@ new_fifo
 use_touchkit
 export TSLIB_TSDEVICE=/dev/input/touch1
 create_image
-start_handheld_viewer --bind "$FIFO:input/touch1" -- "$MODELS/controls.osg"
-wait_window
-wait_for_model "$WORK/model.png"
-settle "$WORK/model.png"
+BINDS=(--bind "$FIFO:input/touch1")
+start_bundle "$MODELS/controls.osg"
+fb_wait_for_model "$WORK/model.png"
+fb_settle "$WORK/model.png"
 differ=$(changed_pixels "$WORK/ship.png" "$WORK/model.png")
-[ "$differ" -gt 1000 ] || fail "the window shows the spaceship, not the model given ($differ pixels differ)"
+[ "$differ" -gt 1000 ] || fail "/dev/fb0 shows the spaceship, not the model given ($differ pixels differ)"
 conf=$(binary_environment TSLIB_CONFFILE)
 [ "$conf" = "$TSLIB_CONFFILE" ] || fail "the binary was given TSLIB_CONFFILE='$conf', not the user's $TSLIB_CONFFILE"
 touch_at 100 100
-for _ in $(seq $((100 * PATIENCE))); do
-    grep -q '^md ' "$WORK/out" && break
-    sleep 0.1
-done
-grep -q '^md ' "$WORK/out" || fail "no touch read from TSLIB_TSDEVICE=$TSLIB_TSDEVICE"
+wait_line '^md ' "a touch from TSLIB_TSDEVICE=$TSLIB_TSDEVICE"
 check_memory libts.so.0 ts/touchkit.so osgdb_bmp.so
 release_at 100 100
 escape_button_quits "a model given"
+expect_own_lines "a model given"
 echo "ok: the model from '$MODELS' shown ($differ pixels differ from the spaceship) with the bundle's bmp plugin, a touch read from $TSLIB_TSDEVICE with the user's TSLIB_CONFFILE"

@@ -110,3 +110,67 @@ start_handheld_viewer() {
     (cd "$WORK/cwd" && exec "$STANDIN" "${options[@]}" "$IMAGE" -- "$WIZVIEW" "$@" >"$WORK/out" 2>"$WORK/err") &
     VIEWER_PID=$!
 }
+
+# wrap_bundle_loader APP ROOT: the loader of the bundle's folder APP (which its start script
+# runs) replaced by a wrapper that runs it under qemu-arm -L ROOT, as this machine runs armel
+# programs only so; the armel loader stays beside it as ld-linux.so.3.arm. Each call's
+# arguments are appended to APP/loader-calls, one a line.
+wrap_bundle_loader() {
+    mv "$1/lib/ld-linux.so.3" "$1/lib/ld-linux.so.3.arm"
+    cat >"$1/lib/ld-linux.so.3" <<EOF
+#!/bin/sh
+printf '%s\\n' "\$*" >>"\$(dirname "\$0")/../loader-calls"
+exec qemu-arm -L "$2" "\$(dirname "\$0")/ld-linux.so.3.arm" "\$@"
+EOF
+    chmod +x "$1/lib/ld-linux.so.3"
+}
+
+# make_handheld_root ROOT BASE...: a root of the handheld's shape for qemu-arm -L: the base
+# libraries BASE taken from the sysroot (SYSROOT) with what they need, and for
+# libopengles_lite.so the stand-in GLES_STANDIN at /lib/libopengles_lite.so, with what it
+# needs and Mesa's EGL and software driver behind it.
+make_handheld_root() {
+    local root=$1 name found
+    shift
+    . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/elf.sh"
+    : "${SYSROOT:?}" "${GLES_STANDIN:?GLES_STANDIN must name the stand-in libopengles_lite.so}"
+    root_folders=("$SYSROOT/lib/arm-linux-gnueabi" "$SYSROOT/usr/lib/arm-linux-gnueabi" "$SYSROOT/usr/lib/arm-linux-gnueabi/dri")
+    declare -gA root_copied=()
+    for name in "$@"; do
+        [ "$name" = libopengles_lite.so ] && continue
+        found=$(elf_find "$name" "${root_folders[@]}" "$SYSROOT/lib") || fail "the sysroot has no base library $name"
+        root_add_with_needs "$root" "$found"
+    done
+    root_add "$root" "$SYSROOT/lib/ld-linux.so.3"
+    root_add "$root" "$GLES_STANDIN" lib/libopengles_lite.so
+    root_add_needs "$root" "$GLES_STANDIN"
+    for name in libEGL_mesa.so.0 swrast_dri.so; do
+        found=$(elf_find "$name" "${root_folders[@]}") || fail "the sysroot has no $name"
+        root_add_with_needs "$root" "$found"
+    done
+    root_add "$root" "$SYSROOT/usr/share/glvnd/egl_vendor.d/50_mesa.json"
+}
+# root_add ROOT FILE [REL]: a file of the sysroot into the root at the same place (or at REL).
+root_add() {
+    local rel=${3:-$(realpath -s --relative-to="$SYSROOT" "$2")}
+    mkdir -p "$(dirname "$1/$rel")"
+    cp -L "$2" "$1/$rel"
+}
+# root_add_with_needs ROOT FILE...: files of the sysroot and, recursively, what they need.
+root_add_with_needs() {
+    local root=$1 file
+    shift
+    for file in "$@"; do
+        [ -n "${root_copied[$file]:-}" ] && continue
+        root_copied[$file]=1
+        root_add "$root" "$file"
+        root_add_needs "$root" "$file"
+    done
+}
+root_add_needs() {
+    local name found
+    for name in $(elf_needed "$2"); do
+        found=$(elf_find "$name" "${root_folders[@]}") || fail "the sysroot has no $name, which $(basename "$2") needs"
+        root_add_with_needs "$1" "$found"
+    done
+}

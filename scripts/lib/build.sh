@@ -1,0 +1,150 @@
+# The steps the scripts that fetch and build a dependency share (scripts/osg-gles1,
+# scripts/sdl2, scripts/tslib, scripts/bench-armel): a source fetched through a private apt
+# configuration, our patches, a stamp that makes a second run do nothing, a CMake build.
+# A script sets `me` (its name in messages) and `top`, then sources this file.
+#
+# Every failure is one line on standard error, "$me: ...", status 1, and leaves nothing that
+# looks built: the folders given to build_begin are removed on every failure, also one that
+# set -e stops. A step's own output goes to the log (build_begin's LOG), kept on failure.
+
+build_cleanup=()
+build_exit_hooks=()
+# at_exit COMMAND...: run COMMAND when the script ends, however it ends.
+at_exit() { build_exit_hooks+=("$*"); }
+build_on_exit() {
+    local status=$? hook
+    if [ "$status" -ne 0 ] && [ ${#build_cleanup[@]} -gt 0 ]; then
+        rm -rf "${build_cleanup[@]}"
+    fi
+    for hook in "${build_exit_hooks[@]}"; do eval "$hook" || true; done
+    return "$status"
+}
+trap build_on_exit EXIT
+
+# die MESSAGE: one line, status 1.
+die() { echo "$me: $*" >&2; exit 1; }
+
+# need_cross PROGRAM: the armel cross compiler.
+need_cross() {
+    command -v "$1" >/dev/null || die "no armel cross compiler ($1 is not on PATH): run scripts/deps"
+}
+
+# need_sysroot FOLDER: FOLDER is a sysroot of scripts/sysroot's package list. The one check
+# of the sysroot every script makes.
+need_sysroot() {
+    "$top/scripts/sysroot" --check "$1" >/dev/null 2>&1 ||
+        die "the armel sysroot $1 is missing or not complete: run scripts/sysroot"
+}
+
+# installed_source PACKAGE: "SOURCE=VERSION" of the installed PACKAGE, the source built.
+installed_source() {
+    dpkg-query -W -f='${source:Package}=${source:Version}' "$1" 2>/dev/null ||
+        die "$1 is not installed (its version is the one built): run scripts/deps"
+}
+
+# patches_in FOLDER: the patches of FOLDER (*.patch, in name order), into the array `patches`.
+patches_in() {
+    local patch
+    patches=()
+    for patch in "$1"/*.patch; do
+        [ -f "$patch" ] && patches+=("$patch")
+    done
+    return 0
+}
+
+# stamp_wanted LINE...: the stamp's contents: the lines given, then each patch's checksum.
+stamp_wanted() {
+    printf '%s\n' "$@"
+    (cd "$top" && for patch in "${patches[@]}"; do sha256sum "${patch#"$top/"}"; done)
+}
+
+# up_to_date STAMP WANTED: STAMP holds WANTED.
+up_to_date() { [ -f "$1" ] && [ "$(cat "$1")" = "$2" ]; }
+
+# build_begin PREFIX: a fresh start into PREFIX: PREFIX, PREFIX.work and PREFIX.log
+# removed; `work` and `log` set; PREFIX and PREFIX.work removed on any failure from here on.
+build_begin() {
+    prefix=$1 work=$1.work log=$1.log
+    rm -rf "$prefix" "$work" "$log"
+    build_cleanup=("$prefix" "$work")
+    mkdir -p "$work"
+    : >"$log"
+}
+
+# build_done STAMP WANTED: the work folder and log removed, the stamp written.
+build_done() {
+    rm -rf "$work" "$log"
+    build_cleanup=()
+    echo "$2" >"$1"
+}
+
+# step WHAT ADVICE COMMAND...: COMMAND with its output in the log; on failure one line:
+# "WHAT failed (log: LOG): ADVICE".
+step() {
+    local what=$1 advice=$2
+    shift 2
+    echo "== $what" >>"$log"
+    "$@" >>"$log" 2>&1 || die "$what failed (log: $log): $advice"
+}
+
+# compile_step WHAT COMMAND...: a configuration or compilation: on failure the tool's own
+# words (the first errors, or the log's end) come before the one line, as CI keeps no log.
+compile_step() {
+    local what=$1 from
+    shift
+    echo "== $what" >>"$log"
+    from=$(($(wc -l <"$log") + 1))
+    "$@" >>"$log" 2>&1 && return 0
+    tail -n "+$from" "$log" >"$log.step"
+    grep -B 5 -A 15 -m 3 -E '(error|Error)' "$log.step" >&2 || tail -n 30 "$log.step" >&2
+    rm -f "$log.step"
+    die "$what failed (log: $log): see the lines above"
+}
+
+# fetch_source SOURCE=VERSION [FILE...]: Debian's source of that version into $work/source,
+# unpacked into $work/source/tree; with FILEs, only those of the upstream tarball are
+# unpacked there instead (its members, wildcards allowed).
+fetch_source() {
+    local version=$1
+    shift
+    mkdir -p "$work/source"
+    echo "$me: fetching the source of $version"
+    step "fetching the source of $version" \
+        "check this machine's apt sources (deb lines whose deb-src twins serve $version), then run $me again" \
+        build_fetch "$version" "$@"
+}
+build_fetch() (
+    local version=$1
+    shift
+    . "$top/scripts/lib/private_apt.sh"
+    private_apt "$work/apt" deb-src 'APT::Sandbox::User "root";'
+    apt-get -q update
+    cd "$work/source"
+    apt-get -q source --download-only "$version"
+    if [ $# -gt 0 ]; then
+        mkdir tree
+        tar -C tree --strip-components=1 -xf "$(ls ./*.orig.tar.* | grep -v '\.asc$' | head -n 1)" --wildcards "$@"
+    else
+        dpkg-source -x ./*.dsc tree
+    fi
+)
+
+# apply_patches: each of `patches` onto $work/source/tree.
+apply_patches() {
+    local patch
+    for patch in "${patches[@]}"; do
+        step "applying ${patch#"$top/"}" "the patch does not fit the source; mend it" \
+            patch -d "$work/source/tree" -p1 --batch --forward -i "$patch"
+    done
+}
+
+# cmake_build SETTING...: configures $work/source/tree into $work/build with the settings,
+# and builds it (CMAKE_BUILD_TARGETS: the targets, default all) with as many jobs as there
+# are processors, eight at most (BUILD_JOBS sets another number).
+cmake_build() {
+    local jobs=${BUILD_JOBS:-$(nproc)}
+    [ -n "${BUILD_JOBS:-}" ] || [ "$jobs" -le 8 ] || jobs=8
+    compile_step "configuring" cmake -S "$work/source/tree" -B "$work/build" -Wno-dev "$@"
+    compile_step "building" cmake --build "$work/build" -j "$jobs" \
+        ${CMAKE_BUILD_TARGETS:+--target $CMAKE_BUILD_TARGETS} -- --no-print-directory
+}
