@@ -4,18 +4,22 @@
 #include <initializer_list>
 
 #include "hw/wiz.h"
+#include "shell/reading_note.h"
+#include "shell/thread_signal_stack.h"
 
-// Async-signal-safe: the timer's stop is five stores to the register window, and raise()
-// with the default action restored (SA_RESETHAND) and the signal not blocked (SA_NODEFER)
-// ends the process at once.
+// Async-signal-safe: the timer's stop is five stores to the register window, the line
+// about a model being read was made before the read, and raise() with the default action
+// restored (SA_RESETHAND) and the signal not blocked (SA_NODEFER) ends the process at once.
 static void StopTimerAndEnd(int signal)
 {
     WIZ_TimerStopInSignal();
+    WriteReadingNote(signal);
     raise(signal);
 }
 
-// A stack overflow's SIGSEGV needs a stack of its own to run the handler on.
-static char signalStack[64 * 1024];
+// The main thread's signal stack (shell/thread_signal_stack.h says why); the threads
+// wizview starts get their own.
+static char signalStack[SIGNAL_STACK_SIZE];
 
 void InstallEndingSignals()
 {

@@ -19,6 +19,7 @@
 #include "hw/registers.h"
 #include "hw/wiz.h"
 #include "controls/controls.h"
+#include "viewer/drain_events.h"
 #include "viewer/run_viewer.h"
 #include "viewer/translate_event.h"
 
@@ -162,7 +163,7 @@ void BM_FrameOverhead(benchmark::State& state, bool busy, int buffering)
             SDL_PushEvent(&down);
             SDL_PushEvent(&move);
         }
-        benchmark::DoNotOptimize(DrainEvents(*graphicsWindow));
+        benchmark::DoNotOptimize(DrainEvents(graphicsWindow.get()));
     }, [&] { graphicsWindow->getEventQueue()->clear(); }, 100);
     fflush(stdout);
     dup2(savedStdout, 1);

@@ -1,5 +1,7 @@
+#include <cerrno>
 #include <cstdio>
 
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -22,6 +24,13 @@ int WIZ_HardwareOpen()
     memFd = WIZ_OpenRegisterFile();
     if (memFd < 0) {
         printf("Could not open /dev/mem!\n");
+        WIZ_HardwareClose();
+        return 1;
+    }
+    // One wizview per handheld: a second would restart the timer the first one counts with,
+    // and stop it when it ends. The lock goes with the descriptor, at close or at the end.
+    if (flock(memFd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        printf("Another wizview is using /dev/mem!\n");
         WIZ_HardwareClose();
         return 1;
     }

@@ -1,6 +1,8 @@
 #include "viewer/load_model.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <condition_variable>
@@ -9,24 +11,26 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <SDL.h>
 #include <osgDB/ReadFile>
 #include <osgDB/Registry>
 
 #include "hw/wiz.h"
-#include "shell/quit_flag.h"
-#include "shell/window_input.h"
-#include "viewer/run_viewer.h"
+#include "shell/reading_note.h"
+#include "shell/thread_signal_stack.h"
 #include "scene/prepare_model.h"
+#include "viewer/drain_events.h"
 
 namespace {
 
 // Shared by the two threads; the reader keeps it alive when the waiter gives up on it.
 struct PendingModel {
+    std::string file;
+    osg::ref_ptr<osgDB::Options> options;
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
@@ -36,59 +40,83 @@ struct PendingModel {
 }  // namespace
 
 // The pad and the touchscreen are read as the frame loop reads them (once the hardware is
-// open), and SDL's queue is emptied as the frame loop empties it: a quit in it (Escape from
-// the pad or a keyboard, a closed window) is acted on, and a flood of input never fills it
-// (full, at 65 535 events, SDL drops whatever comes next, a quit included). The window
-// system's input is fetched only when there is some: the fetch costs ten times the rest of
-// a turn, and the turns a load takes vary with the machine's load.
+// open), and SDL's queue is emptied as the frame loop empties it (DrainEvents): a quit in it
+// (Escape from the pad or a keyboard, a closed window) is acted on, and a flood of input
+// never fills it.
 static bool QuitRequested()
 {
     if (timerRunning)
         WIZ_PollInput();
-    PumpWindowInput();
-    bool quit = false;
-    SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        // Mouse and touch records are let go unreported: there is no model to turn yet.
-        if (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN ||
-            event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEWHEEL)
-            continue;
-        if (HandleEvent(event))
-            quit = true;
-    }
-    return quit || quitSignal;
+    return DrainEvents(nullptr) != 0;
 }
 
-// The reader takes no signals: they are this thread's to see, and none interrupts a read.
-static std::thread StartReader(const std::shared_ptr<PendingModel>& pending, const char* name,
-                               osgDB::Options* options)
+// Reads the model and prepares it for the frames. Whatever a reader or the preparation
+// throws (std::bad_alloc on a huge model) is a model that could not be loaded. Here a long
+// preparation leaves the window as responsive to a quit as a long read does.
+static osg::ref_ptr<osg::Node> ReadAndPrepare(const std::string& file, osgDB::Options* options)
 {
-    sigset_t quitSignals, previous;
-    sigemptyset(&quitSignals);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
-        sigaddset(&quitSignals, signal);
-    pthread_sigmask(SIG_BLOCK, &quitSignals, &previous);
-    std::thread reader([pending, file = std::string(name), held = osg::ref_ptr<osgDB::Options>(options)] {
-        osg::ref_ptr<osg::Node> node;
-        // Whatever a reader or the optimizer throws (std::bad_alloc on a huge model) is a
-        // model that could not be loaded.
-        try {
-            node = osgDB::readNodeFile(file, held.get());
-            // Here a long optimization leaves the window as responsive to a quit as a long
-            // read does.
-            if (node)
-                PrepareModel(*node, file.c_str());
-        } catch (...) {
-            node = nullptr;
-        }
-        osgDB::Registry::instance()->clearObjectCache();
-        std::lock_guard<std::mutex> lock(pending->mutex);
-        pending->node = node;
-        pending->done = true;
-        pending->finished.notify_one();
-    });
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    return reader;
+    osg::ref_ptr<osg::Node> node;
+    try {
+        node = osgDB::readNodeFile(file, options);
+        if (node)
+            PrepareModel(*node, file.c_str());
+    } catch (...) {
+        node = nullptr;
+    }
+    return node;
+}
+
+static void* RunReader(void* argument)
+{
+    const std::unique_ptr<std::shared_ptr<PendingModel>> held(static_cast<std::shared_ptr<PendingModel>*>(argument));
+    PendingModel& pending = **held;
+    void* signalStack = GiveThreadSignalStack();
+    osg::ref_ptr<osg::Node> node = ReadAndPrepare(pending.file, pending.options.get());
+    NoteReadingDone();
+    osgDB::Registry::instance()->clearObjectCache();
+    {
+        std::lock_guard<std::mutex> lock(pending.mutex);
+        pending.node = node;
+        pending.done = true;
+        pending.finished.notify_one();
+    }
+    TakeBackThreadSignalStack(signalStack);
+    return nullptr;
+}
+
+size_t ReaderStackSize()
+{
+    const size_t ordinary = 8u << 20;
+    rlimit limit {};
+    if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return UNLIMITED_READER_STACK;
+    // In rlim_t: a limit beyond a 32-bit size_t asks for the most there is, which fails to start.
+    const rlim_t wanted = std::max<rlim_t>(ordinary, limit.rlim_cur) + READER_STACK_HEADROOM;
+    return wanted > SIZE_MAX ? SIZE_MAX : static_cast<size_t>(wanted);
+}
+
+// The reader takes no signals but the fatal ones: the quit signals are this thread's to
+// see, and none interrupts a read.
+static bool StartReader(const std::shared_ptr<PendingModel>& pending, pthread_t& reader)
+{
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0)
+        return false;
+    bool started = pthread_attr_setstacksize(&attributes, ReaderStackSize()) == 0;
+    if (started) {
+        sigset_t quitSignals, previous;
+        sigemptyset(&quitSignals);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+            sigaddset(&quitSignals, signal);
+        pthread_sigmask(SIG_BLOCK, &quitSignals, &previous);
+        auto* handed = new std::shared_ptr<PendingModel>(pending);
+        started = pthread_create(&reader, &attributes, RunReader, handed) == 0;
+        if (!started)
+            delete handed;
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    }
+    pthread_attr_destroy(&attributes);
+    return started;
 }
 
 // Exporters often write one texture per material, each naming the same image file: read
@@ -105,7 +133,15 @@ static osg::ref_ptr<osgDB::Options> ReadingImagesOnce(const osgDB::Options* give
 osg::ref_ptr<osg::Node> LoadModel(const char* name, osgDB::Options* options, int& quit)
 {
     auto pending = std::make_shared<PendingModel>();
-    std::thread reader = StartReader(pending, name, ReadingImagesOnce(options).get());
+    pending->file = name;
+    pending->options = ReadingImagesOnce(options);
+    NoteReadingModel(name);
+    pthread_t reader;
+    if (!StartReader(pending, reader)) {
+        NoteReadingDone();
+        fprintf(stderr, "Can't start a thread to read %s\n", name);
+        return nullptr;
+    }
     std::unique_lock<std::mutex> lock(pending->mutex);
     while (!pending->finished.wait_for(lock, std::chrono::milliseconds(20), [&] { return pending->done; })) {
         lock.unlock();
@@ -113,11 +149,11 @@ osg::ref_ptr<osg::Node> LoadModel(const char* name, osgDB::Options* options, int
         lock.lock();
         if (giveUp && !pending->done) {
             quit = 1;
-            reader.detach();
+            pthread_detach(reader);
             return nullptr;
         }
     }
     lock.unlock();
-    reader.join();
+    pthread_join(reader, nullptr);
     return pending->node;
 }

@@ -1,17 +1,32 @@
 // Reading and optimizing the model while the window stays responsive to a quit request.
 #pragma once
 
+#include <cstddef>
+
 #include <osg/Node>
 #include <osg/ref_ptr>
 #include <osgDB/Options>
 
+// The reading thread's stack: at least what an ordinary main thread's stack may grow to
+// (the stack limit, 8 MiB by default), so that whatever the scene graph reads on a main
+// thread it reads there too, and a little more for the preparation that follows the read.
+// Without a limit, UNLIMITED_READER_STACK. docs/reference.md has the depths each reads.
+enum : std::size_t {
+    READER_STACK_HEADROOM = 1u << 20,
+    UNLIMITED_READER_STACK = 64u << 20,
+};
+std::size_t ReaderStackSize();
+
 // Reads the named model with the options and runs the scene-graph library's optimizer on
 // it (osgviewer's default optimizations, or those OSG_OPTIMIZER names; OFF for none), on a
-// thread of its own, while this thread watches for a quit request: a quit signal, or in
-// SDL's queue, which it empties meanwhile, SDL_QUIT, a window's close or Escape (keys go
-// through HandleEvent, mouse records are dropped; the pad and the touchscreen are polled
-// into the queue once the hardware is open). Returns the model, null when
+// thread of its own (with a signal stack of its own), while this thread watches for a quit
+// request: a quit signal, or in SDL's queue, which it empties meanwhile (DrainEvents),
+// SDL_QUIT, a window's close or Escape (the pad and the touchscreen are polled into the
+// queue once the hardware is open). Returns the model, null when
 // nothing was read, or sets `quit` and returns null when a quit request came first; the
 // reading thread may then still be in the loader or the optimizer, and the caller must end
-// the process without waiting for it.
+// the process without waiting for it. When the reading thread cannot be started, says so
+// on standard error and returns null: a model that could not be loaded. A fatal signal
+// while the thread reads and prepares the model leaves a line naming it and the model
+// (shell/reading_note.h).
 osg::ref_ptr<osg::Node> LoadModel(const char* name, osgDB::Options* options, int& quit);

@@ -13,11 +13,11 @@
 #include <osgGA/TrackballManipulator>
 #include <osgViewer/Viewer>
 
-#include "shell/quit_flag.h"
 #include "shell/shell.h"
 #include "shell/window_input.h"
 #include "hw/wiz.h"
 #include "scene/desktop_lighting.h"
+#include "viewer/drain_events.h"
 #include "controls/controls.h"
 #include "viewer/frame_limit.h"
 #include "viewer/frame_uniforms.h"
@@ -115,23 +115,6 @@ void ReportFrameRate(Uint32 ticks)
     frameCount = 0;
 }
 
-int DrainEvents(osgViewer::GraphicsWindow& graphicsWindow)
-{
-    SDL_Event event;
-    int quit = 0;
-    PumpWindowInput();
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        TranslateEvent(event, *graphicsWindow.getEventQueue());
-        // The event queue maps the mouse to the new size; the graphics window's cameras
-        // take the new viewport and aspect.
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESIZED)
-            graphicsWindow.resized(0, 0, event.window.data1, event.window.data2);
-        if (HandleEvent(event))
-            quit = 1;
-    }
-    return quit;
-}
-
 // Runs frames until a quit request, or until frameLimit frames when it is not 0. As
 // osgviewer's run loop: OSG_RUN_FRAME_SCHEME=ON_DEMAND draws a frame only when the viewer
 // needs one (an event, a held move, an animation, a pager request), else the loop rests a
@@ -149,9 +132,7 @@ static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedd
         const osg::Timer_t start = paced ? timer.tick() : 0;
         double minFrameSeconds = maxFrameRate > 0 ? 1.0 / maxFrameRate : 0;
         WIZ_PollInput();
-        quit = DrainEvents(graphicsWindow);
-        if (quitSignal)
-            quit = 1;
+        quit = DrainEvents(&graphicsWindow);
         if (!onDemand || viewer.checkNeedToDoFrame()) {
             viewer.frame();
             SDL_GL_SwapWindow(window);
@@ -195,7 +176,7 @@ void RunViewer(int argc, char** argv, const char* sourceDataDir)
         int width = 320, height = 240;
         SDL_GetWindowSize(window, &width, &height);
         osg::ref_ptr<osgViewer::GraphicsWindowEmbedded> graphicsWindow =
-            viewer.setUpViewerAsEmbeddedInWindow(0, 0, width, height);
+            viewer.setUpViewerAsEmbeddedInWindow(0, 0, ViewerExtent(width), ViewerExtent(height));
         viewer.setSceneData(model.get());
 #ifdef OSG_GLES1_AVAILABLE
         LightAsOnDesktopGL(*viewer.getCamera()->getOrCreateStateSet(), *model);

@@ -24,11 +24,6 @@ int UpdateKeyState(int scancode, int down);
 // The loop's own reaction to one record; returns 1 when it asks the loop to end.
 int HandleEvent(const SDL_Event& event);
 
-// Takes every record from SDL's queue, offers it to the graphics window's event queue and
-// then handles it; a resize also resizes the graphics window. Returns 1 when any of them
-// asked the loop to end.
-int DrainEvents(osgViewer::GraphicsWindow& graphicsWindow);
-
 // Counts a finished frame and prints the frame-rate line when five seconds have passed.
 void CountFrame(Uint32 ticks);
 // The frame-rate line when its period has passed, with the frames drawn meanwhile, also

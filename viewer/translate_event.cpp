@@ -1,5 +1,10 @@
 #include "viewer/translate_event.h"
 
+int ViewerExtent(int pixels)
+{
+    return pixels < 2 ? 2 : pixels;
+}
+
 int TranslateEvent(const SDL_Event& event, osgGA::EventQueue& queue)
 {
     switch (event.type) {
@@ -48,7 +53,7 @@ int TranslateEvent(const SDL_Event& event, osgGA::EventQueue& queue)
         // SDL also sends SIZE_CHANGED for the same resize; RESIZED alone is forwarded.
         if (event.window.event != SDL_WINDOWEVENT_RESIZED)
             return 0;
-        queue.windowResize(0, 0, event.window.data1, event.window.data2, queue.getTime());
+        queue.windowResize(0, 0, ViewerExtent(event.window.data1), ViewerExtent(event.window.data2), queue.getTime());
         return 1;
     default:
         return 0;

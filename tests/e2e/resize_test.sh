@@ -86,6 +86,36 @@ wait_viewer
 [ "$STATUS" -eq 0 ] || fail "status $STATUS"
 echo "ok: a drag at 200x100 changed $changed pixels"
 
+# A drag in a window one pixel wide, and one pixel high: the camera stays finite (no NaN
+# from the scene graph), and back at 320x240 the model shows as before.
+for size in "1 240" "320 1"; do
+    read -r width height <<< "$size"
+    start_viewer
+    wait_window
+    wait_for_model "$WORK/ship.png"
+    xdotool windowsize "$WINDOW" "$width" "$height"
+    for _ in $(seq $((100 * PATIENCE))); do
+        eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+        [ "$WIDTH $HEIGHT" = "$width $height" ] && break
+        sleep 0.1
+    done
+    [ "$WIDTH $HEIGHT" = "$width $height" ] || fail "${width}x$height: the window is ${WIDTH}x$HEIGHT"
+    xdotool mousemove "$X" "$Y" mousedown 1
+    wait_line '^md x=0 y=0$' "the press in the ${width}x$height window"
+    xdotool mousemove $((X + width - 1)) $((Y + height - 1))
+    wait_line "^mm x=$((width - 1)) y=$((height - 1)) " "the move in the ${width}x$height window"
+    xdotool mouseup 1
+    wait_line '^mu ' "the release in the ${width}x$height window"
+    xdotool windowsize "$WINDOW" 320 240
+    wait_window
+    wait_for_model "$WORK/restored.png"
+    grep -qi nan "$WORK/err" && fail "${width}x$height: the camera went to NaN: $(grep -m 2 -i nan "$WORK/err")"
+    press_escape
+    wait_viewer
+    [ "$STATUS" -eq 0 ] || fail "${width}x$height: status $STATUS"
+    echo "ok: a drag at ${width}x$height leaves the camera finite: the model shows again at 320x240"
+done
+
 # A resize while the model loads (from a FIFO, written once the window has its new size):
 # the first frames fill the new size, the model in their middle.
 mkfifo "$WORK/later.osg"

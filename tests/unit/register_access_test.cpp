@@ -65,7 +65,9 @@ static int OpenDevMem(int flags)
     Record("open /dev/mem " + std::string(flags == O_RDWR ? "O_RDWR" : "flags " + Hex(flags)));
     memDevice = memfd_create("standin-dev-mem", 0);
     const std::uint16_t released = 0xFFFF;
-    if (memDevice < 0 || ftruncate(memDevice, REGISTER_WINDOW_SIZE) != 0 ||
+    // As long as physical memory up to the window's end, as /dev/mem's image must be (sparse);
+    // the window is mapped from its start.
+    if (memDevice < 0 || ftruncate(memDevice, off_t{REGISTER_WINDOW_BASE} + REGISTER_WINDOW_SIZE) != 0 ||
         pwrite(memDevice, &released, 2, BUTTON_PAD_LOW) != 2 || pwrite(memDevice, &released, 2, BUTTON_PAD_HIGH) != 2)
         return -1;
     return memDevice;

@@ -7,6 +7,8 @@
 #include <osgViewer/GraphicsWindow>
 
 #include "events/event_records.h"
+#include "shell/quit_flag.h"
+#include "viewer/drain_events.h"
 #include "viewer/run_viewer.h"
 
 namespace {
@@ -194,7 +196,7 @@ struct Drain : EventsOnly {
         static osgViewer::GraphicsWindow* gw;
         static int quit;
         gw = graphicsWindow.get();
-        const std::string printed = Captured([] { quit = DrainEvents(*gw); });
+        const std::string printed = Captured([] { quit = DrainEvents(gw); });
         if (out)
             *out = printed;
         return quit;
@@ -267,3 +269,55 @@ TEST_F(Drain, AResizeReachesTheGraphicsWindowAndItsCamera)
 }
 
 }  // namespace
+
+// One turn takes a bounded part of a backlog and leaves the rest, in order, for the next;
+// a quit at the backlog's end is acted on once the turns reach it.
+TEST_F(Drain, TakesABoundedPartOfABacklogPerTurn)
+{
+    const int backlog = 3 * MAX_RECORDS_PER_DRAIN;
+    for (int i = 0; i < backlog; ++i) {
+        SDL_Event key = MakeKeyRecord(i % 2 ? SDL_KEYUP : SDL_KEYDOWN, SDL_SCANCODE_A);
+        ASSERT_EQ(SDL_PushEvent(&key), 1);
+    }
+    SDL_Event quit = OfType(SDL_QUIT);
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    int turns = 0, quitTurn = 0;
+    while (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        const int before = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        const int asked = DrainPushed({});
+        ++turns;
+        const int after = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        EXPECT_LE(before - after, MAX_RECORDS_PER_DRAIN);
+        if (asked && !quitTurn)
+            quitTurn = turns;
+        graphicsWindow->getEventQueue()->clear();
+    }
+    EXPECT_EQ(turns, 4);
+    EXPECT_EQ(quitTurn, 4);
+}
+
+// A quit signal is a quit request of the turn that finds it, records or none.
+TEST_F(Drain, AQuitSignalEndsTheTurn)
+{
+    quitSignal = 1;
+    EXPECT_EQ(DrainPushed({}), 1);
+    EXPECT_EQ(DrainPushed({MakeKeyRecord(SDL_KEYDOWN, SDL_SCANCODE_A)}), 1);
+    quitSignal = 0;
+    EXPECT_EQ(DrainPushed({}), 0);
+}
+
+// While the model loads there is no graphics window: keys and quits are handled, mouse
+// records let go unreported.
+TEST_F(EventsOnly, DrainWithoutAGraphicsWindowDropsTheMouse)
+{
+    const std::vector<SDL_Event> records = {MakeMouseButtonRecord(SDL_MOUSEBUTTONDOWN, 1, 2),
+                                            MakeMouseMotionRecord(3, 4, 2, 2),
+                                            MakeKeyRecord(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE)};
+    for (SDL_Event record : records)
+        SDL_PushEvent(&record);
+    static int quit;
+    const std::string out = Captured([] { quit = DrainEvents(nullptr); });
+    EXPECT_EQ(quit, 1);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(keyDown[SDL_SCANCODE_ESCAPE], 1);
+}

@@ -1,0 +1,37 @@
+#include "viewer/drain_events.h"
+
+#include <SDL.h>
+
+#include "shell/quit_flag.h"
+#include "shell/window_input.h"
+#include "viewer/run_viewer.h"
+#include "viewer/translate_event.h"
+
+static bool IsMouseRecord(const SDL_Event& event)
+{
+    return event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN ||
+           event.type == SDL_MOUSEBUTTONUP || event.type == SDL_MOUSEWHEEL;
+}
+
+int DrainEvents(osgViewer::GraphicsWindow* graphicsWindow)
+{
+    int quit = 0;
+    PumpWindowInput();
+    SDL_Event event;
+    for (int taken = 0; taken < MAX_RECORDS_PER_DRAIN; ++taken) {
+        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0)
+            break;
+        if (!graphicsWindow && IsMouseRecord(event))
+            continue;
+        if (graphicsWindow) {
+            TranslateEvent(event, *graphicsWindow->getEventQueue());
+            // The event queue maps the mouse to the new size; the graphics window's cameras
+            // take the new viewport and aspect.
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESIZED)
+                graphicsWindow->resized(0, 0, ViewerExtent(event.window.data1), ViewerExtent(event.window.data2));
+        }
+        if (HandleEvent(event))
+            quit = 1;
+    }
+    return quit || quitSignal;
+}
