@@ -7,15 +7,10 @@
 #include <osg/State>
 
 #include "tests/gl/gl_context.h"
+#include "tests/gl/viewer_context.h"
 #include "scene/desktop_lighting.h"
 
 namespace {
-
-#ifdef OSG_GLES1_AVAILABLE
-const int viewerProfile = SDL_GL_CONTEXT_PROFILE_ES, viewerMajor = 1, viewerMinor = 1;
-#else
-const int viewerProfile = SDL_GL_CONTEXT_PROFILE_COMPATIBILITY, viewerMajor = 2, viewerMinor = 1;
-#endif
 
 const osg::Vec4 ambient(0.1f, 0.2f, 0.3f, 1), diffuse(0.7f, 0.5f, 0.4f, 0.9f), specular(0.3f, 0.9f, 0.1f, 1),
     emission(0.6f, 0.1f, 0.8f, 1);

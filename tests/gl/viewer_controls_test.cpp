@@ -19,15 +19,10 @@
 #include "controls/controls.h"
 #include "events/event_records.h"
 #include "tests/gl/gl_context.h"
+#include "tests/gl/viewer_context.h"
 #include "viewer/translate_event.h"
 
 namespace {
-
-#ifdef OSG_GLES1_AVAILABLE
-const int viewerProfile = SDL_GL_CONTEXT_PROFILE_ES, viewerMajor = 1, viewerMinor = 1;
-#else
-const int viewerProfile = SDL_GL_CONTEXT_PROFILE_COMPATIBILITY, viewerMajor = 2, viewerMinor = 1;
-#endif
 
 // The context's window is 64x64: the viewer is embedded at that size.
 const int side = 64;
