@@ -12,6 +12,7 @@
 #include "app/usage.h"
 #include "app/video_driver.h"
 #include "app/wayland_messages.h"
+#include "events/input_recording.h"
 #include "hw/wiz.h"
 #include "viewer/run_viewer.h"
 
@@ -45,8 +46,14 @@ int main(int argc, char** argv)
     // However the process ends from here on (a library's exit included), the timer stops.
     atexit(WIZ_HardwareClose);
 
+    // A replay file is read through before anything is opened: a bad one ends the run here.
+    if (!StartReplay(getenv("WIZVIEW_REPLAY")))
+        exit(REPLAY_FAILED_STATUS);
+
     if (WIZ_HardwareOpen() != 0)
         ShutdownAndExit(-1);
+    // Once the registers are this run's: a run refused there empties no recording.
+    StartRecording(getenv("WIZVIEW_RECORD"));
 
     // Quit signals are wizview's own (quitSignal), also while the model loads.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -100,6 +107,7 @@ int main(int argc, char** argv)
     RunViewer(argc, argv, nullptr);
 #endif
 
+    StopRecording();
     Shutdown();
-    return 0;
+    return ReplayFailed() ? REPLAY_FAILED_STATUS : 0;
 }

@@ -22,7 +22,9 @@ static const char usageHead[] =
 static const char usageTail[] =
     "\n"
     "Environment: TSLIB_TSDEVICE names the touchscreen (default /dev/input/event0);\n"
-    "SDL_VIDEODRIVER picks SDL's video driver; OSG_NOTIFY_LEVEL the scene graph's notices.\n"
+    "SDL_VIDEODRIVER picks SDL's video driver; OSG_NOTIFY_LEVEL the scene graph's notices;\n"
+    "WIZVIEW_RECORD=FILE records the session's input into FILE, WIZVIEW_REPLAY=FILE\n"
+    "replays it (live input then only quits).\n"
     "\n"
     "Standard output: md/mm/mu lines for mouse events, a frame-rate line every five\n"
     "seconds, 'screenshot FILE', 'No data loaded.' when the model cannot be read, and the\n"
@@ -30,8 +32,9 @@ static const char usageTail[] =
     "Standard error: SDL's start-up failures and the scene graph's notices.\n"
     "\n"
     "Exit status: 0 after a quit (also when no model loaded); 1 when the window or its GL\n"
-    "context cannot be made; 2 when the X server goes away; 255 when the hardware\n"
-    "registers, SDL video or the display cannot be opened.\n";
+    "context cannot be made; 2 when the X server goes away; 3 when the WIZVIEW_REPLAY file\n"
+    "cannot be replayed; 255 when the hardware registers, SDL video or the display cannot\n"
+    "be opened.\n";
 
 int AnswerHelpOrVersion(int argc, char** argv)
 {

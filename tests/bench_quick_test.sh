@@ -25,6 +25,11 @@ for figure in cpu_instructions_ratio cpu_instructions_ratio_default startup_inst
     [ -n "$value" ] || fail "no spaceship $figure"
     awk -v v="$value" 'BEGIN { exit !(v > 0) }' || fail "spaceship $figure is $value"
 done
+# The replayed session: its instructions a frame, on the CPU side and in the GL driver.
+for figure in cpu_instructions_wizview gl_instructions_wizview; do
+    value=$(awk -v f="$figure" '$1 == "session" && $2 == f { print $3 }' "$summary")
+    awk -v v="$value" 'BEGIN { exit !(v > 0) }' || fail "session $figure is '$value'"
+done
 # Three programs, each a short, a long and a one-frame run, each split in three sums.
 runs=$(awk 'NR > 1 && NF == 8 && $6 > 0 && $7 > 0 && $8 > 0' "$instructions" | wc -l)
 [ "$runs" -eq 9 ] || fail "$runs well-formed runs of 9 in $instructions"

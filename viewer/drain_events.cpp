@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "events/input_recording.h"
 #include "shell/quit_flag.h"
 #include "shell/window_input.h"
 #include "viewer/run_viewer.h"
@@ -21,17 +22,26 @@ int DrainEvents(osgViewer::GraphicsWindow* graphicsWindow)
     for (int taken = 0; taken < MAX_RECORDS_PER_DRAIN; ++taken) {
         if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0)
             break;
-        if (!graphicsWindow && IsMouseRecord(event))
-            continue;
         if (graphicsWindow) {
-            TranslateEvent(event, *graphicsWindow->getEventQueue());
-            // The event queue maps the mouse to the new size; the graphics window's cameras
-            // take the new viewport and aspect.
-            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESIZED)
-                graphicsWindow->resized(0, 0, ViewerExtent(event.window.data1), ViewerExtent(event.window.data2));
+            if (TakeRecord(event, *graphicsWindow))
+                quit = 1;
+            continue;
         }
+        if (IsMouseRecord(event))
+            continue;
         if (HandleEvent(event))
             quit = 1;
     }
     return quit || quitSignal;
+}
+
+int TakeRecord(const SDL_Event& event, osgViewer::GraphicsWindow& graphicsWindow)
+{
+    RecordInput(event);
+    TranslateEvent(event, *graphicsWindow.getEventQueue());
+    // The event queue maps the mouse to the new size; the graphics window's cameras take the
+    // new viewport and aspect.
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESIZED)
+        graphicsWindow.resized(0, 0, ViewerExtent(event.window.data1), ViewerExtent(event.window.data2));
+    return HandleEvent(event);
 }

@@ -5,6 +5,7 @@
 // thread of its own, whose heap keeps what the reading and the optimizer freed; the frames
 // allocate on the main thread, from another heap, and never reuse it. From then on, what
 // a frame frees at the end of the heap stays for the next frame: every frame takes it again
-// (llvmpipe's bins take and free some 200 MB a frame on a million triangles), and giving
-// it back only to map it again costs two system calls and a page fault a page.
+// (llvmpipe takes and frees its bins every frame, in proportion to the triangles drawn), and
+// giving it back only to map it again costs two system calls and a page fault a page
+// (docs/performance.md has the figures).
 void SettleHeapForFrames();

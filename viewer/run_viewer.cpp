@@ -16,6 +16,7 @@
 #include "shell/shell.h"
 #include "shell/window_input.h"
 #include "hw/wiz.h"
+#include "events/input_recording.h"
 #include "scene/desktop_lighting.h"
 #include "viewer/drain_events.h"
 #include "controls/controls.h"
@@ -23,6 +24,7 @@
 #include "viewer/frame_uniforms.h"
 #include "viewer/load_model.h"
 #include "viewer/loaded_heap.h"
+#include "viewer/replay.h"
 #include "viewer/translate_event.h"
 
 int keyDown[KEY_TABLE_SIZE];
@@ -132,9 +134,10 @@ static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedd
         const osg::Timer_t start = paced ? timer.tick() : 0;
         double minFrameSeconds = maxFrameRate > 0 ? 1.0 / maxFrameRate : 0;
         WIZ_PollInput();
-        quit = DrainEvents(&graphicsWindow);
-        if (!onDemand || viewer.checkNeedToDoFrame()) {
-            viewer.frame();
+        quit = Replaying() ? TakeReplayedInput(graphicsWindow) : DrainEvents(&graphicsWindow);
+        const bool draw = Replaying() ? ReplayedFrameDrawn() : !onDemand || viewer.checkNeedToDoFrame();
+        if (draw) {
+            DrawFrame(viewer);
             SDL_GL_SwapWindow(window);
             NoteFrameDrawn();
             CountFrame(SDL_GetTicks());
@@ -146,6 +149,8 @@ static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedd
             if (minFrameSeconds == 0)
                 minFrameSeconds = 0.01;
         }
+        if (EndTurn(viewer, draw))
+            quit = 1;
         if (!quit && minFrameSeconds > 0) {
             const double seconds = timer.delta_s(start, timer.tick());
             if (seconds < minFrameSeconds)
@@ -175,6 +180,7 @@ void RunViewer(int argc, char** argv, const char* sourceDataDir)
         // At the window's size now: a resize while the model loaded was taken then.
         int width = 320, height = 240;
         SDL_GetWindowSize(window, &width, &height);
+        RecordStartingSize(width, height);
         osg::ref_ptr<osgViewer::GraphicsWindowEmbedded> graphicsWindow =
             viewer.setUpViewerAsEmbeddedInWindow(0, 0, ViewerExtent(width), ViewerExtent(height));
         viewer.setSceneData(model.get());

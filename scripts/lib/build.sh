@@ -101,9 +101,10 @@ compile_step() {
     die "$what failed (log: $log): see the lines above"
 }
 
-# fetch_source SOURCE=VERSION [FILE...]: Debian's source of that version into $work/source,
-# unpacked into $work/source/tree; with FILEs, only those of the upstream tarball are
-# unpacked there instead (its members, wildcards allowed).
+# fetch_source SOURCE=VERSION [--upstream [MEMBER...]]: Debian's source of that version into
+# $work/source, unpacked into $work/source/tree. With --upstream, only the upstream tarball
+# of that source is fetched and unpacked (without Debian's packaging and its patches), whole
+# or only the MEMBERs named (wildcards allowed).
 fetch_source() {
     local version=$1
     shift
@@ -114,16 +115,17 @@ fetch_source() {
         build_fetch "$version" "$@"
 }
 build_fetch() (
-    local version=$1
+    local version=$1 upstream=
     shift
+    if [ "${1:-}" = --upstream ]; then upstream=--tar-only; shift; fi
     . "$top/scripts/lib/private_apt.sh"
     private_apt "$work/apt" deb-src 'APT::Sandbox::User "root";'
     apt-get -q update
     cd "$work/source"
-    apt-get -q source --download-only "$version"
-    if [ $# -gt 0 ]; then
+    apt-get -q source --download-only $upstream "$version"
+    if [ -n "$upstream" ]; then
         mkdir tree
-        tar -C tree --strip-components=1 -xf "$(ls ./*.orig.tar.* | grep -v '\.asc$' | head -n 1)" --wildcards "$@"
+        tar -C tree --strip-components=1 -xf "$(ls ./*.orig.tar.* | grep -v '\.asc$' | head -n 1)" ${1:+--wildcards} "$@"
     else
         dpkg-source -x ./*.dsc tree
     fi

@@ -5,6 +5,7 @@
 
 #include "shell/shell.h"
 #include "tests/gl/gl_context.h"
+#include "tests/gl/viewer_context.h"
 
 namespace {
 
@@ -14,13 +15,6 @@ struct ProjectionCase {
     int viewportHeight;
     float aspect;
 };
-
-// The context the viewer draws in with the scene graph it is built against.
-#ifdef OSG_GLES1_AVAILABLE
-const int viewerProfile = SDL_GL_CONTEXT_PROFILE_ES, viewerMajor = 1, viewerMinor = 1;
-#else
-const int viewerProfile = SDL_GL_CONTEXT_PROFILE_COMPATIBILITY, viewerMajor = 2, viewerMinor = 1;
-#endif
 
 TEST(SetupProjection, ViewportAndPerspectiveReadBack)
 {

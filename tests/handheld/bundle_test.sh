@@ -14,10 +14,14 @@
 #      button turns it, a touch through tslib moves it, Escape ends the run with status 0 and
 #      the timer stopped, standard output holds only wizview's lines; every armel library in
 #      memory but those of the root comes from the bundle, libopengles_lite.so is the
-#      stand-in;
-#   2. a model named on the start script's command line, from a path with a space, is shown,
-#      and the touchscreen named by the user's TSLIB_TSDEVICE and TSLIB_CONFFILE is read, with
-#      the bundle's tslib and module (wizview loads tslib only when it opens a touchscreen).
+#      stand-in; the binary is given the user's TSLIB_CONFFILE;
+#   2. a model named on the start script's command line, from a path with a space, is shown
+#      with its bitmap texture, read by the bundle's bmp plugin, and the touchscreen named by
+#      the user's TSLIB_TSDEVICE and TSLIB_CONFFILE is read, with the bundle's tslib and
+#      module (wizview loads tslib only when it opens a touchscreen);
+#   3. a session recorded on the stand-in (WIZVIEW_REPLAY of tests/e2e/data's) replays through
+#      the start script to its end, with its trace lines and a screenshot that is the desktop
+#      build's replay's within the tolerance of 1.
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/../../scripts/lib/elf.sh"
 require_standin
@@ -98,6 +102,22 @@ check_memory() {
         grep -q "^$APP/lib/.*$name" "$WORK/mapped" || fail "$name was not loaded from the bundle"
     done
     echo "ok: in memory, $bundled files of the bundle and $rooted of the root, nothing else; libopengles_lite.so is the stand-in"
+}
+
+# binary_environment NAME: NAME's value in the environment the bundle's binary was given: that
+# of the process, the viewer's or one it started, that has the binary mapped.
+binary_environment() {
+    local pid pids=("$VIEWER_PID")
+    while [ ${#pids[@]} -gt 0 ]; do
+        pid=${pids[0]}
+        pids=("${pids[@]:1}")
+        if grep -qF " $APP/bin/" "/proc/$pid/maps" 2>/dev/null; then
+            tr '\0' '\n' <"/proc/$pid/environ" | sed -n "s/^$1=//p"
+            return 0
+        fi
+        mapfile -t -O ${#pids[@]} pids < <(pgrep -P "$pid" || true)
+    done
+    fail "no process of the viewer has the bundle's binary mapped"
 }
 
 # The framebuffer's pictures. fb_png FILE: the frame now in /dev/fb0 as a PNG, each RGB565
@@ -210,6 +230,12 @@ settle "$WORK/reference.png"
 press_escape
 wait_viewer
 [ "$STATUS" -eq 0 ] || fail "the desktop viewer: status $STATUS"
+session="$(dirname "$0")/../e2e/data/handheld-session"
+rm -rf "$WORK/cwd"
+WIZVIEW_REPLAY="$session.wizinput" start_viewer
+wait_viewer
+[ "$STATUS" -eq 0 ] && [ -f "$WORK/cwd/wizview-1.png" ] || fail "the desktop viewer's replay: status $STATUS, no screenshot"
+mv "$WORK/cwd/wizview-1.png" "$WORK/replay-reference.png"
 kill "$XVFB_PID"
 wait "$XVFB_PID" 2>/dev/null || true
 XVFB_PID=
@@ -225,6 +251,8 @@ start_bundle
 fb_wait_for_model "$WORK/first-ship.png"
 fb_settle "$WORK/ship.png"
 check_memory libSDL2-2.0.so.0 osgdb_osg.so osgdb_deprecated_osg.so libosgViewer
+conf=$(binary_environment TSLIB_CONFFILE)
+[ "$conf" = "$TSLIB_CONFFILE" ] || fail "the binary was given TSLIB_CONFFILE='$conf', not the user's $TSLIB_CONFFILE"
 tolerance=200  # pixels of 76800, as between the desktop build's picture and an ES 1.1 one
 off=$(off_565 "$WORK/reference.png" "$WORK/ship.png.raw")
 [ "$off" -le "$tolerance" ] || fail "$off pixels of /dev/fb0 differ from the desktop build's picture beyond RGB565 rounding (at most $tolerance may)"
@@ -246,7 +274,7 @@ hold_still
 release_at 180 120; wait_line '^mu x=180 y=120$' "the release at 180, 120"
 escape_button_quits "the spaceship"
 expect_own_lines "the spaceship"
-echo "ok: the left pad button turned it, a touch through tslib moved it, Escape ended with 0 and the timer stopped; standard output: $(wc -l < "$WORK/out") lines, all wizview's"
+echo "ok: the binary was given the user's TSLIB_CONFFILE; the left pad button turned it, a touch through tslib moved it, Escape ended with 0 and the timer stopped; standard output: $(wc -l < "$WORK/out") lines, all wizview's"
 
 # 2. A model from a path with a space, the user's touchscreen.
 MODELS="$WORK/my models"
@@ -264,8 +292,24 @@ differ=$(changed_pixels "$WORK/ship.png" "$WORK/model.png")
 [ "$differ" -gt 1000 ] || fail "/dev/fb0 shows the spaceship, not the model given ($differ pixels differ)"
 touch_at 100 100
 wait_line '^md ' "a touch from TSLIB_TSDEVICE=$TSLIB_TSDEVICE"
-check_memory libts.so.0 ts/touchkit.so
+check_memory libts.so.0 ts/touchkit.so osgdb_bmp.so
 release_at 100 100
 escape_button_quits "a model given"
 expect_own_lines "a model given"
-echo "ok: the model from '$MODELS' shown ($differ pixels differ from the spaceship), a touch read from $TSLIB_TSDEVICE"
+echo "ok: the model from '$MODELS' shown ($differ pixels differ from the spaceship) with the bundle's bmp plugin, a touch read from $TSLIB_TSDEVICE"
+
+# 3. The recorded session, replayed through the start script.
+create_image
+rm -rf "$WORK/cwd"
+export WIZVIEW_REPLAY="$session.wizinput"
+start_bundle
+unset WIZVIEW_REPLAY
+wait_viewer 60
+[ "$STATUS" -eq 0 ] || fail "the replay: status $STATUS at its end"
+expect_registers "the replay's end" 0 0 $((0x23)) 0
+grep -E '^(m[mdu]|screenshot) ' "$WORK/out" > "$WORK/replayed.lines" || true
+diff "$session.lines" "$WORK/replayed.lines" >&2 || fail "the replay: other trace lines than the recording's"
+[ -f "$WORK/cwd/wizview-1.png" ] || fail "the replay took no screenshot"
+differ=$(changed_pixels "$WORK/replay-reference.png" "$WORK/cwd/wizview-1.png")
+[ "$differ" -le "$tolerance" ] || fail "$differ pixels of the replay's screenshot differ from the desktop build's replay (at most $tolerance may)"
+echo "ok: the session recorded on the stand-in replayed through the start script: status 0, its lines, its screenshot $differ pixels off the desktop build's"

@@ -4,6 +4,9 @@
 // and mappings of the register window the process still holds. And on request:
 //   PROBE_EVENTS          log the kind of every record the frame loop takes (with the
 //                         scancode of a key), and every frame
+//   PROBE_TURNS           log every look at SDL's queue that finds it empty: with no input
+//                         coming, one a turn of the frame loop (and of the wait while the
+//                         model loads)
 //   PROBE_PUMPS           log every fetch of the window system's input (SDL_PumpEvents)
 //   PROBE_COPY=FILE       write that log to FILE as well, for a test of a viewer started
 //                         without standard error (the file is kept on a descriptor above
@@ -42,6 +45,7 @@ Function Real(const char* name)
 }
 
 const bool logEvents = getenv("PROBE_EVENTS") != nullptr;
+const bool logTurns = getenv("PROBE_TURNS") != nullptr;
 const bool logPumps = getenv("PROBE_PUMPS") != nullptr;
 const bool keepLibraries = getenv("PROBE_KEEP_LIBRARIES") != nullptr;
 const bool logGLErrors = getenv("PROBE_GL_ERRORS") != nullptr;
@@ -191,6 +195,8 @@ extern "C" int SDL_PeepEvents(SDL_Event* events, int count, SDL_eventaction acti
     if (action == SDL_GETEVENT && events)
         for (int i = 0; i < taken; ++i)
             LogTaken(&events[i]);
+    if (logTurns && action == SDL_GETEVENT && taken == 0)
+        LogEvent("probe: turn\n");
     return taken;
 }
 

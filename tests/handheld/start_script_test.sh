@@ -9,7 +9,9 @@
 #      carries (the C library's), not a number typed in;
 #   3. under an older kernel (a uname stand-in) it says in one line which Linux it found and
 #      which it needs, and ends with 126 without starting anything; at the floor and above
-#      it starts wizview.
+#      it starts wizview;
+#   4. the bundle carries our licence, and for the parts under the LGPL the Debian source
+#      each was built from and our patches to it.
 . "$(dirname "$0")/../e2e/lib.sh"
 . "$(dirname "$0")/lib.sh"
 : "${BUNDLE:?BUNDLE must name the tarball}" "${SYSROOT:?}"
@@ -91,3 +93,22 @@ for release in "$floor" "$major.$minor.$patch-4-armmp" "$major.$((minor + 1))" "
         fail "Linux $release: wizview did not start (status $status): $(cat "$WORK/err")"
 done
 echo "ok: at Linux $floor and above, wizview starts"
+
+# 4. The licences: ours, and for tslib and the scene graph (LGPL) the Debian source each was
+# built from, with our patches carried as they are in the source tree.
+SOURCE=$(cd "$(dirname "$0")/../.." && pwd)
+cmp -s "$APP/LICENSE" "$SOURCE/LICENSE" || fail "the bundle does not carry LICENSE"
+sources=$APP/licenses/SOURCES
+[ -f "$sources" ] || fail "the bundle has no licenses/SOURCES"
+for part in "libts0 tslib tslib/" "libopenscenegraph161 openscenegraph "; do
+    read -r package source folder <<<"$part"
+    line=$(grep "^$package: $source=[^ ,]*, our patches (licenses/patches/): " "$sources") ||
+        fail "licenses/SOURCES does not name $source's version and our patches: $(cat "$sources")"
+    for patch in "$SOURCE/patches/$folder"*.patch; do
+        name=${patch#"$SOURCE/patches/"}
+        grep -qF " $name" <<<"$line" || fail "licenses/SOURCES does not list $name for $source"
+        cmp -s "$patch" "$APP/licenses/patches/$name" || fail "the bundle does not carry patches/$name"
+    done
+done
+grep -q '^libc6: glibc=' "$sources" || fail "licenses/SOURCES does not name the C library's source"
+echo "ok: LICENSE, and the sources of tslib, the scene graph and the C library with our patches: licenses/SOURCES"

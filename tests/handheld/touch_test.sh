@@ -61,6 +61,19 @@ for device in /dev/zero /dev/null "$WORK/not-a-device" "$WORK/regular-file"; do
 done
 exec 6>&-
 
+# 1b'. Random bytes through the touchkit module (tslib built with our patch to it; Debian's
+#      module writes past its buffer once it has read 96 bytes without a packet, and the
+#      run ends on "buffer overflow detected"): the bytes that happen to form packets are
+#      taken as touches, and the run goes on until Escape.
+export TSLIB_TSDEVICE=/dev/urandom
+start_handheld_viewer --
+unset TSLIB_TSDEVICE
+wait_window
+wait_lines "$WORK/out" '^m[dmu] ' 20 "20 touch lines from random bytes (some 10 packets among a kilobyte or more)"
+escape_button_quits "random bytes through touchkit"
+grep -q 'buffer overflow' "$WORK/err" && fail "random bytes through touchkit: $(grep 'buffer overflow' "$WORK/err")"
+echo "ok: random bytes through touchkit: $(grep -c '^m[dmu] ' "$WORK/out") touch lines, Escape ended the run with 0"
+
 # 1c. A touchscreen sending faster than it is read (a FIFO written in a tight loop): the
 #     frames go on, and SIGTERM ends the run at once.
 new_fifo

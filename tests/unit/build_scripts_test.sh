@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The scripts that fetch and build (scripts/osg-gles1, scripts/sdl2, scripts/sysroot,
-# scripts/bench-armel, all through scripts/lib/build.sh) on bad ground and on good: no cross
+# The scripts that fetch and build (scripts/osg-gles1, scripts/sdl2, scripts/tslib,
+# scripts/sysroot, scripts/bench-armel, all through scripts/lib/build.sh) on bad ground and on good: no cross
 # compiler, a sysroot that is missing or not complete, a fetch that fails, a patch that does
 # not fit, a configuration or compilation that fails. Each failure must stop with status 1
 # and one line on standard error that names the step and what to run (a failed
@@ -32,8 +32,9 @@ echo "E: Failed to fetch http://deb.example/ Temporary failure resolving 'deb.ex
 exit 100
 EOF
 chmod +x "$work/no-fetch/apt-get"
-# A PATH whose fetch and build succeed at once: apt-get serves an empty source package,
-# dpkg-source unpacks it into a tree that holds only Debian's copyright file, cmake makes
+# A PATH whose fetch and build succeed at once: apt-get serves an empty source package (or,
+# asked for the upstream tarball alone, one of one file), dpkg-source unpacks it into a tree
+# that holds only Debian's copyright file, cmake makes
 # what the scripts look for in a build (FAKE_FAIL=configure or build fails that step as the
 # real tool does). The folder fake-patch adds a patch that applies anything. Every call of a
 # fake is logged in $FAKE_CALLS.
@@ -41,7 +42,11 @@ mkdir "$work/fake" "$work/fake-patch"
 cat >"$work/fake/apt-get" <<'EOF'
 #!/bin/sh
 echo "apt-get $*" >>"$FAKE_CALLS"
-case " $* " in *" source "*) for a; do v=$a; done; : >"${v%%=*}.dsc" ;; esac
+case " $* " in
+    *" --tar-only "*) for a; do v=$a; done; mkdir -p "up/${v%%=*}-1"; echo upstream >"up/${v%%=*}-1/README"
+                      tar -C up -cJf "${v%%=*}.orig.tar.xz" . && rm -rf up ;;
+    *" source "*) for a; do v=$a; done; : >"${v%%=*}.dsc" ;;
+esac
 EOF
 cat >"$work/fake/dpkg-source" <<'EOF'
 #!/bin/sh
@@ -59,7 +64,8 @@ case $1 in
         for a; do case $a in -DCMAKE_INSTALL_PREFIX=*) echo "${a#*=}" >"$build/fake-prefix" ;; esac; done ;;
     --build)
         if [ "${FAKE_FAIL:-}" = build ]; then echo "fake.c:1:1: error: the fake compilation fails"; exit 1; fi ;;
-    --install) prefix=$(cat "$2/fake-prefix"); mkdir -p "$prefix/lib"; : >"$prefix/lib/libSDL2-2.0.so.0" ;;
+    --install) prefix=$(cat "$2/fake-prefix"); mkdir -p "$prefix/lib/ts"
+        : >"$prefix/lib/libSDL2-2.0.so.0"; : >"$prefix/lib/libts.so.0"; : >"$prefix/lib/ts/touchkit.so" ;;
     -P) prefix=$(cat "${2%%/src/*}/fake-prefix"); mkdir -p "$prefix/include/osg"
         echo "#define OSG_GLES1_AVAILABLE" >"$prefix/include/osg/GL" ;;
 esac
@@ -170,6 +176,26 @@ LINES=tool expect "sdl2: compiling" "$work/sdl-build" \
 grep -q 'error: the fake compilation fails' "$work/sdl-build.log" || fail "sdl2: compiling: the log does not hold the error"
 built "sdl2" "$work/sdl-built" .wizview-sdl2 env PATH="$fake_path" "$top/scripts/sdl2" "$work/sdl-built"
 [ -f "$work/sdl-built/share/doc/libsdl2-2.0-0/copyright" ] || fail "sdl2: Debian's copyright file is not carried beside the library"
+
+# scripts/tslib: only the upstream tarball is fetched
+expect "tslib: old sysroot" "$work/ts-a" \
+    "^scripts/tslib: the armel sysroot $work/old-sysroot is missing or not complete: run scripts/sysroot\$" \
+    env WIZVIEW_SYSROOT="$work/old-sysroot" "$top/scripts/tslib" --handheld "$work/ts-a"
+stale "$work/ts-fetch" .wizview-tslib
+: >"$FAKE_CALLS"
+expect "tslib: source fetch" "$work/ts-fetch" \
+    "^scripts/tslib: fetching the source of tslib=.* failed \(log: $work/ts-fetch.log\): .*run scripts/tslib again\$" \
+    env PATH="$work/no-fetch:$PATH" "$top/scripts/tslib" "$work/ts-fetch"
+: >"$FAKE_CALLS"
+expect "tslib: a patch that does not fit" "$work/ts-patch" \
+    "^scripts/tslib: applying patches/tslib/01-.*\.patch failed \(log: $work/ts-patch.log\): the patch does not fit the source; mend it\$" \
+    env PATH="$work/fake:$PATH" "$top/scripts/tslib" "$work/ts-patch"
+grep -q -- '--tar-only' "$FAKE_CALLS" || fail "tslib: more than the upstream tarball was asked for: $(cat "$FAKE_CALLS")"
+LINES=tool expect "tslib: compiling" "$work/ts-build" \
+    "^scripts/tslib: building failed \(log: $work/ts-build.log\): see the lines above\$" \
+    env PATH="$fake_path" FAKE_FAIL=build "$top/scripts/tslib" "$work/ts-build"
+built "tslib" "$work/ts-built" .wizview-tslib env PATH="$fake_path" "$top/scripts/tslib" "$work/ts-built"
+[ -f "$work/ts-built/share/doc/libts0/copyright" ] || fail "tslib: the copyright file is not carried beside the library"
 
 # scripts/sysroot
 mkdir -p "$work/sysroot-fetch/usr/include"

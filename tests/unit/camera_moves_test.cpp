@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -184,6 +186,61 @@ TEST_F(CameraMovesTest, HeldKeysCombine)
     const osg::Quat before = trackball->getRotation();
     Frame(0.2);
     ExpectNear(trackball->getRotation().asVec3(), before.asVec3(), "left and right together");
+}
+
+// A move begun after a rest (on demand, no frame comes while nothing moves) is timed from
+// its key, not from the last frame drawn: the frame after the key moves for the time since
+// the key.
+TEST_F(CameraMovesTest, AMoveBegunAfterARestIsTimedFromItsKey)
+{
+    const auto secondsZoomed = [&] { return std::log2(distance / trackball->getDistance()) / std::log2(CameraMoves::zoomPerSecond); };
+    const auto secondsTurned = [&] {
+        // The turn about the world's vertical, whichever way: the angle between the rotations.
+        const osg::Quat turn = rotation.inverse() * trackball->getRotation();
+        return 2 * std::acos(std::min(1.0, std::fabs(turn.w()))) * 180 / pi / CameraMoves::turntableDegreesPerSecond;
+    };
+    const struct {
+        int key;
+        std::function<double()> secondsMoved;
+    } moves[] = {{'+', secondsZoomed}, {'m', secondsTurned}};
+    for (const auto& move : moves) {
+        SCOPED_TRACE(std::string("key ") + char(move.key));
+        SetUp();
+        Frame(20.0);
+        EXPECT_TRUE(SendAt(GEA::KEYDOWN, move.key, 20.5));
+        Frame(20.6);
+        EXPECT_NEAR(move.secondsMoved(), 0.1, 1e-9);
+        SendAt(GEA::KEYUP, move.key, 20.6);
+    }
+}
+
+// The turntable turns the model about the world's vertical through the centre, whatever
+// the camera's tilt, 30 degrees a second, clockwise seen from above: a point of the model
+// shows in the window where the point so turned showed before, and a point on that
+// vertical stays where it was.
+TEST_F(CameraMovesTest, TheTurntableTurnsTheModelAboutTheWorldsVertical)
+{
+    const osg::Matrixd window = osg::Matrixd::translate(1, 1, 1) * osg::Matrixd::scale(160, 120, 0.5);
+    const osg::Matrixd toWindow = view->getCamera()->getProjectionMatrix() * window;
+    const osg::Matrixd before = trackball->getInverseMatrix() * toWindow;
+    Frame(1.0);
+    Send(GEA::KEYDOWN, 'm');
+    Send(GEA::KEYUP, 'm');
+    for (double time : {1.1, 1.2, 1.3, 1.4, 1.5})
+        Frame(time);
+    Send(GEA::KEYDOWN, 'm');  // off: the frame after moves nothing
+    Send(GEA::KEYUP, 'm');
+    Frame(1.6);
+    const osg::Matrixd after = trackball->getInverseMatrix() * toWindow;
+    const osg::Matrixd turned = osg::Matrixd::rotate(-15 * pi / 180, osg::Vec3d(0, 0, 1));
+    for (const osg::Vec3d& offset : {osg::Vec3d(1, 0, 0), osg::Vec3d(0, 1, 0.5), osg::Vec3d(-0.5, 0.3, -1),
+                                      osg::Vec3d(0, 0, 1)}) {
+        SCOPED_TRACE(testing::Message() << "the point " << offset.x() << " " << offset.y() << " " << offset.z()
+                                        << " from the centre");
+        const osg::Vec3d seen = (centre + offset) * after, expected = (centre + offset * turned) * before;
+        EXPECT_NEAR(seen.x(), expected.x(), 1e-6);
+        EXPECT_NEAR(seen.y(), expected.y(), 1e-6);
+    }
 }
 
 }  // namespace

@@ -41,6 +41,13 @@ bool IsDevNull(int fd)
            S_ISCHR(of.st_mode);
 }
 
+// Whether a standard descriptor serves its use: input is read, output and error written.
+bool ServesItsUse(int fd)
+{
+    char byte = 'x';
+    return fd == 0 ? read(fd, &byte, 1) == 0 : write(fd, &byte, 1) == 1;
+}
+
 struct ClosedCase {
     const char* what;
     bool closed[3];
@@ -55,7 +62,8 @@ TEST(OpenStandardStreams, ClosedOnesBecomeDevNullAndNothingElseMoves)
     };
     for (const ClosedCase& c : cases) {
         SCOPED_TRACE(c.what);
-        // Exit code bits: 1 << fd when that descriptor is wrong afterwards; 8 when a file
+        // Exit code bits: 1 << fd when that descriptor is wrong afterwards (open before: not
+        // what it was; closed before: not /dev/null, or not open for its use); 8 when a file
         // opened afterwards takes one of them; 16 when the call failed.
         const int result = InChild([&] {
             struct stat before[3] {};
@@ -69,7 +77,7 @@ TEST(OpenStandardStreams, ClosedOnesBecomeDevNullAndNothingElseMoves)
                 struct stat now {};
                 const bool same = fstat(fd, &now) == 0 && now.st_dev == before[fd].st_dev &&
                                   now.st_ino == before[fd].st_ino;
-                if (c.closed[fd] ? !IsDevNull(fd) : !same)
+                if (c.closed[fd] ? !IsDevNull(fd) || !ServesItsUse(fd) : !same)
                     bits |= 1 << fd;
             }
             const int file = open("/proc/self/status", O_RDONLY);

@@ -1,6 +1,7 @@
 // What a loading thread freed goes back to the system once the model is loaded; what the
 // frames free after that stays.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <malloc.h>
@@ -50,6 +51,10 @@ std::vector<void*> ReadLikeALoader()
     return kept;
 }
 
+// Run in a process of its own, this program again with this test alone: a heap keeps what
+// ran before in the process (a trim threshold that SettleHeapForFrames set, a thread's arena
+// and the free lists a thread before this one left in it), and a model is read once, into
+// the heap of a process that has just started.
 TEST(LoadedHeap, ALoadersFreedMemoryGoesBack)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -60,6 +65,23 @@ TEST(LoadedHeap, ALoadersFreedMemoryGoesBack)
     // back leaves it (7.7 of the 16 MB in one run under qemu-arm).
     GTEST_SKIP() << "under the emulator, resident memory does not follow the pages given back";
 #endif
+    static const char* const ownProcess = "WIZVIEW_LOADED_HEAP_OWN_PROCESS";
+    if (!getenv(ownProcess)) {
+        fflush(stdout);
+        fflush(stderr);
+        const pid_t child = fork();
+        if (child == 0) {
+            setenv(ownProcess, "1", 1);
+            execl("/proc/self/exe", "unit_tests", "--gtest_filter=LoadedHeap.ALoadersFreedMemoryGoesBack", "--gtest_brief=1", nullptr);
+            _exit(127);
+        }
+        ASSERT_GT(child, 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run in its own process failed (status " << status << ")";
+        return;
+    }
+
     const std::vector<void*> kept = ReadLikeALoader();
     const long before = ResidentBytes();
     SettleHeapForFrames();

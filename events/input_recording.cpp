@@ -1,0 +1,139 @@
+#include "events/input_recording.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "events/input_file_format.h"
+
+using namespace input_file;
+
+namespace {
+
+int recordFd = -1;
+std::string recordPath;
+std::vector<std::uint8_t> pendingRecords;  // the records of the frame being recorded
+std::vector<std::uint8_t> frameBytes;      // reused for each write
+off_t recordedSize = 0;
+std::uint64_t lastRecordedMicroseconds = 0;
+long long recordedFrames = 0;
+
+}  // namespace
+
+bool StartRecording(const char* path)
+{
+    if (!path || !*path)
+        return false;
+    recordPath = path;
+    const auto cannot = [&](const std::string& reason) {
+        fprintf(stderr, "Can't record %s: %s; the run goes on without recording\n", path, reason.c_str());
+        return false;
+    };
+    // Opening it for writing would empty the file being replayed.
+    struct stat target, replayed;
+    if (ReplayedFileDescriptor() >= 0 && stat(path, &target) == 0 && fstat(ReplayedFileDescriptor(), &replayed) == 0 &&
+        target.st_dev == replayed.st_dev && target.st_ino == replayed.st_ino)
+        return cannot("it is the file being replayed");
+    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return cannot(std::strerror(errno));
+    ssize_t written;
+    do
+        written = write(fd, inputFileHeader, headerSize);
+    while (written < 0 && errno == EINTR);
+    if (written != static_cast<ssize_t>(headerSize)) {
+        const int error = written < 0 ? errno : ENOSPC;
+        close(fd);
+        return cannot(std::strerror(error));
+    }
+    recordFd = fd;
+    recordedSize = headerSize;
+    lastRecordedMicroseconds = 0;
+    recordedFrames = 0;
+    pendingRecords.clear();
+    return true;
+}
+
+bool Recording()
+{
+    return recordFd >= 0;
+}
+
+void RecordInput(const SDL_Event& record)
+{
+    if (recordFd < 0)
+        return;
+    std::uint8_t bytes[recordSize];
+    if (EncodeRecord(record, bytes))
+        pendingRecords.insert(pendingRecords.end(), bytes, bytes + recordSize);
+}
+
+// Writes all of frameBytes; on a failure the file is cut back to its last whole frame.
+static bool WriteFrameBytes()
+{
+    std::size_t done = 0;
+    while (done < frameBytes.size()) {
+        const ssize_t n = write(recordFd, frameBytes.data() + done, frameBytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            if (ftruncate(recordFd, recordedSize) != 0) {
+                // The file keeps what it has; a replay says where it is cut off.
+            }
+            fprintf(stderr, "Can't record %s any further: %s; it holds the first %lld frames, and the run goes on\n",
+                    recordPath.c_str(), std::strerror(error), recordedFrames);
+            close(recordFd);
+            recordFd = -1;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    recordedSize += static_cast<off_t>(frameBytes.size());
+    return true;
+}
+
+void RecordFrame(std::uint64_t microseconds, bool drawn)
+{
+    if (recordFd < 0)
+        return;
+    if (!drawn && pendingRecords.empty())
+        return;
+    if (microseconds < lastRecordedMicroseconds)
+        microseconds = lastRecordedMicroseconds;
+    if (microseconds >= latestMicroseconds)
+        microseconds = latestMicroseconds - 1;
+    // More records than a frame holds go into frames of their own ahead of it, at its time.
+    const std::size_t records = pendingRecords.size() / recordSize;
+    std::size_t first = 0;
+    do {
+        const std::size_t count = std::min(records - first, mostRecordsInFrame);
+        const bool last = first + count == records;
+        frameBytes.resize(frameSize + count * recordSize);
+        frameBytes[0] = frameMark;
+        frameBytes[1] = last && drawn ? drawnFlag : 0;
+        PutU16(frameBytes.data() + 2, static_cast<std::uint16_t>(count));
+        PutU64(frameBytes.data() + 4, microseconds);
+        std::memcpy(frameBytes.data() + frameSize, pendingRecords.data() + first * recordSize, count * recordSize);
+        if (!WriteFrameBytes())
+            break;
+        recordedFrames += 1;
+        first += count;
+    } while (first < records);
+    pendingRecords.clear();
+    lastRecordedMicroseconds = microseconds;
+}
+
+void StopRecording()
+{
+    if (recordFd >= 0)
+        close(recordFd);
+    recordFd = -1;
+    pendingRecords.clear();
+}

@@ -1,0 +1,188 @@
+#include "events/input_recording.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "events/input_file_format.h"
+
+using namespace input_file;
+
+namespace {
+
+FILE* replayFile = nullptr;
+std::string replayPath;
+long long framesLeft = 0;
+long long replayedFrames = 0;
+long long replayOffset = 0;
+std::uint64_t lastReplayedMicroseconds = 0;
+bool replayFailed = false;
+
+void SayCannotReplay(const std::string& reason)
+{
+    fprintf(stderr, "Can't replay %s: %s\n", replayPath.c_str(), reason.c_str());
+}
+
+std::string OffsetText(long long offset)
+{
+    return "byte " + std::to_string(offset);
+}
+
+// Reads frame number (1 on) at offset into frame; "" when read, "end" at the end of the
+// file, else why it cannot be replayed.
+std::string ReadFrame(FILE* file, long long number, long long& offset, std::uint64_t& previousMicroseconds,
+                      InputFrame* frame)
+{
+    std::uint8_t head[frameSize];
+    const std::size_t got = fread(head, 1, frameSize, file);
+    if (got == 0 && feof(file))
+        return "end";
+    if (got < frameSize) {
+        if (ferror(file))
+            return std::strerror(errno);
+        return "cut off inside frame " + std::to_string(number) + " (the file ends at " + OffsetText(offset + got) + ")";
+    }
+    const std::string where = "frame " + std::to_string(number) + " (" + OffsetText(offset) + ")";
+    if (head[0] != frameMark)
+        return where + " does not begin with a frame's mark 'F'";
+    if (head[1] & ~drawnFlag)
+        return where + ": its flags are " + std::to_string(head[1]) + " (0 or 1)";
+    const std::uint16_t count = GetU16(head + 2);
+    const std::uint64_t microseconds = GetU64(head + 4);
+    if (microseconds >= latestMicroseconds)
+        return where + ": its time is " + std::to_string(microseconds) + " microseconds (less than 2^53)";
+    if (microseconds < previousMicroseconds)
+        return where + ": its time " + std::to_string(microseconds) + " us comes before the frame ahead of it (" +
+               std::to_string(previousMicroseconds) + " us)";
+    offset += frameSize;
+    if (frame) {
+        frame->microseconds = microseconds;
+        frame->drawn = head[1] & drawnFlag;
+        frame->records.clear();
+    }
+    for (std::uint16_t i = 0; i < count; ++i) {
+        std::uint8_t bytes[recordSize];
+        const std::size_t n = fread(bytes, 1, recordSize, file);
+        if (n < recordSize) {
+            if (ferror(file))
+                return std::strerror(errno);
+            return "cut off inside frame " + std::to_string(number) + " (the file ends at " + OffsetText(offset + n) +
+                   ", in record " + std::to_string(i + 1) + " of " + std::to_string(count) + ")";
+        }
+        SDL_Event event;
+        char why[160];
+        if (DecodeRecord(bytes, event, why, sizeof why))
+            return "frame " + std::to_string(number) + ", record " + std::to_string(i + 1) + " (" + OffsetText(offset) +
+                   "): " + why;
+        if (frame)
+            frame->records.push_back(event);
+        offset += recordSize;
+    }
+    previousMicroseconds = microseconds;
+    return "";
+}
+
+// Why the header is not this version's, or "".
+std::string CheckHeader(FILE* file)
+{
+    char head[headerSize + 16];
+    const std::size_t got = fread(head, 1, headerSize, file);
+    if (ferror(file))
+        return std::strerror(errno);
+    if (got < prefixSize || std::memcmp(head, headerPrefix, prefixSize) != 0)
+        return "not a wizview input recording (it does not begin with \"wizview input\")";
+    if (got == headerSize && std::memcmp(head, inputFileHeader, headerSize) == 0)
+        return "";
+    // Another version: the word after the name, up to the end of its line.
+    std::string version(head + prefixSize, head + got);
+    int c;
+    while (version.find('\n') == std::string::npos && version.size() < 16 && (c = fgetc(file)) != EOF)
+        version += static_cast<char>(c);
+    version = version.substr(0, version.find('\n'));
+    for (char& ch : version)
+        if (ch < ' ' || ch > '~')
+            ch = '?';
+    return "it is of version \"" + version + "\" of the recording format; this wizview replays version " +
+           std::to_string(INPUT_FILE_VERSION);
+}
+
+}  // namespace
+
+int input_file::ReplayedFileDescriptor()
+{
+    return replayFile ? fileno(replayFile) : -1;
+}
+
+bool StartReplay(const char* path)
+{
+    if (!path || !*path)
+        return true;
+    replayPath = path;
+    replayFailed = false;
+    FILE* file = fopen(path, "rbe");
+    if (!file) {
+        SayCannotReplay(std::strerror(errno));
+        return false;
+    }
+    std::string why = CheckHeader(file);
+    // Read through once, so that a bad file is refused before anything of it is replayed.
+    long long frames = 0, offset = headerSize;
+    std::uint64_t previous = 0;
+    while (why.empty()) {
+        why = ReadFrame(file, frames + 1, offset, previous, nullptr);
+        if (why.empty())
+            frames += 1;
+    }
+    if (why != "end" || fseek(file, static_cast<long>(headerSize), SEEK_SET) != 0) {
+        SayCannotReplay(why == "end" ? std::strerror(errno) : why);
+        fclose(file);
+        return false;
+    }
+    replayFile = file;
+    framesLeft = frames;
+    replayedFrames = 0;
+    replayOffset = headerSize;
+    lastReplayedMicroseconds = 0;
+    return true;
+}
+
+bool Replaying()
+{
+    return replayFile != nullptr;
+}
+
+bool NextReplayedFrame(InputFrame& frame)
+{
+    if (!replayFile || framesLeft <= 0)
+        return false;
+    const std::string why = ReadFrame(replayFile, replayedFrames + 1, replayOffset, lastReplayedMicroseconds, &frame);
+    if (!why.empty()) {
+        // The file changed since it was read through.
+        SayCannotReplay(why == "end" ? "it ends before frame " + std::to_string(replayedFrames + 1) : why);
+        replayFailed = true;
+        framesLeft = 0;
+        return false;
+    }
+    replayedFrames += 1;
+    framesLeft -= 1;
+    return true;
+}
+
+bool ReplayFinished()
+{
+    return framesLeft <= 0;
+}
+
+bool ReplayFailed()
+{
+    return replayFailed;
+}
+
+void StopReplay()
+{
+    if (replayFile)
+        fclose(replayFile);
+    replayFile = nullptr;
+    framesLeft = 0;
+}

@@ -1,0 +1,187 @@
+// The controls in a viewer that draws: keys reach them as SDL records through the adapter,
+// as in the frame loop, and each frame is drawn in a real GL context.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <osg/Geode>
+#include <osg/Geometry>
+#include <osg/NodeVisitor>
+#include <osgGA/TrackballManipulator>
+#include <osgText/Text>
+#include <osgViewer/Viewer>
+
+#include "app/notices.h"
+#include "controls/controls.h"
+#include "events/event_records.h"
+#include "tests/gl/gl_context.h"
+#include "tests/gl/viewer_context.h"
+#include "viewer/translate_event.h"
+
+namespace {
+
+// The context's window is 64x64: the viewer is embedded at that size.
+const int side = 64;
+
+// Two drawables: two triangles of six vertices, and a strip of four vertices (two more).
+osg::ref_ptr<osg::Node> Model()
+{
+    osg::ref_ptr<osg::Geode> geode = new osg::Geode;
+    const struct {
+        GLenum mode;
+        std::vector<osg::Vec3> corners;
+    } parts[] = {
+        {GL_TRIANGLES, {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}},
+        {GL_TRIANGLE_STRIP, {{2, 0, 0}, {3, 0, 0}, {2, 0, 1}, {3, 0, 1}}},
+    };
+    for (const auto& part : parts) {
+        osg::ref_ptr<osg::Geometry> geometry = new osg::Geometry;
+        geometry->setVertexArray(new osg::Vec3Array(part.corners.begin(), part.corners.end()));
+        geometry->addPrimitiveSet(new osg::DrawArrays(part.mode, 0, static_cast<GLsizei>(part.corners.size())));
+        geode->addDrawable(geometry);
+    }
+    return geode;
+}
+
+SDL_Event KeyboardRecord(Uint32 type, SDL_Scancode scancode, SDL_Keycode sym)
+{
+    SDL_Event record{};
+    record.type = type;
+    record.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    record.key.keysym.scancode = scancode;
+    record.key.keysym.sym = sym;
+    return record;
+}
+
+struct TextsFound : osg::NodeVisitor {
+    TextsFound() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
+    void apply(osg::Drawable& drawable) override
+    {
+        if (auto* text = dynamic_cast<osgText::Text*>(&drawable))
+            lines.push_back(text->getText().createUTF8EncodedString());
+    }
+    std::vector<std::string> lines;
+};
+
+class ViewerControls : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(context_.ok()) << context_.error();
+        SendNoticesToStandardError();  // as wizview does: standard output is its own
+        window_ = viewer_.setUpViewerAsEmbeddedInWindow(0, 0, side, side);
+        viewer_.setSceneData(Model());
+        osg::ref_ptr<osgGA::TrackballManipulator> trackball = new osgGA::TrackballManipulator;
+        viewer_.setCameraManipulator(trackball.get());
+        AddControls(viewer_, trackball.get(), side, side);
+        viewer_.realize();
+    }
+
+    // A key's press and release, handed over as the frame loop hands them.
+    void Tap(const SDL_Event& down, const SDL_Event& up)
+    {
+        TranslateEvent(down, *window_->getEventQueue());
+        TranslateEvent(up, *window_->getEventQueue());
+    }
+
+    void Frame()
+    {
+        viewer_.frame();
+        SDL_GL_SwapWindow(context_.window());
+    }
+
+    GLContextForTest context_{viewerProfile, viewerMajor, viewerMinor};
+    osgViewer::Viewer viewer_;
+    osg::ref_ptr<osgViewer::GraphicsWindowEmbedded> window_;
+};
+
+bool Exists(const std::string& name)
+{
+    struct stat st {};
+    return stat(name.c_str(), &st) == 0;
+}
+
+struct ScreenshotKey {
+    const char* what;
+    SDL_Event down, up;
+};
+
+TEST_F(ViewerControls, ReturnAndKeypadEnterTakeAScreenshot)
+{
+    char folder[] = "/tmp/wizview-screenshot-keys.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(folder), 0);
+
+    const ScreenshotKey keys[] = {
+        {"Return", KeyboardRecord(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN),
+         KeyboardRecord(SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_RETURN)},
+        {"keypad Enter", KeyboardRecord(SDL_KEYDOWN, SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER),
+         KeyboardRecord(SDL_KEYUP, SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER)},
+        {"the Return button", MakeKeyRecord(SDL_KEYDOWN, SDL_SCANCODE_RETURN),
+         MakeKeyRecord(SDL_KEYUP, SDL_SCANCODE_RETURN)},
+    };
+    Frame();
+    int taken = 0;
+    for (const ScreenshotKey& key : keys) {
+        SCOPED_TRACE(key.what);
+        const std::string name = "wizview-" + std::to_string(taken + 1) + ".png";
+        testing::internal::CaptureStdout();
+        Tap(key.down, key.up);
+        // The picture is taken as a frame is drawn: the next, or one soon after.
+        for (int frame = 0; frame < 10 && !Exists(name); ++frame)
+            Frame();
+        fflush(stdout);
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (Exists(name))
+            taken += 1;
+        else
+            ADD_FAILURE() << "no screenshot " << name;
+        EXPECT_EQ(out, Exists(name) ? "screenshot " + name + "\n" : "");
+    }
+
+    ASSERT_EQ(chdir(previous), 0);
+    ASSERT_EQ(system(("rm -rf '" + std::string(folder) + "'").c_str()), 0);
+}
+
+// The page after the frame rate line counts what the scene camera drew.
+TEST_F(ViewerControls, TheStatisticsPageCountsTheScene)
+{
+    Frame();
+    for (int tap = 0; tap < 2; ++tap)
+        Tap(KeyboardRecord(SDL_KEYDOWN, SDL_SCANCODE_F, SDLK_f), KeyboardRecord(SDL_KEYUP, SDL_SCANCODE_F, SDLK_f));
+    Frame();
+    ASSERT_EQ(viewer_.getNumSlaves(), 1u) << "no page after two taps of F";
+    osg::Camera* page = viewer_.getSlave(0)._camera.get();
+
+    // The page is written a few times a second: frames until it shows a frame rate, then
+    // the scene's figures of the same frames must be there too. For at most a generous
+    // while of the viewer's own clock.
+    std::vector<std::string> lines;
+    const auto written = [&] {
+        TextsFound texts;
+        page->accept(texts);
+        lines = texts.lines;
+        for (const std::string& line : lines)
+            if (line.rfind("Frame rate", 0) == 0)
+                return line.find('-') == std::string::npos;
+        return false;
+    };
+    const double start = viewer_.elapsedTime();
+    while (!written() && viewer_.elapsedTime() - start < 60)
+        Frame();
+    ASSERT_TRUE(written()) << "the page never showed a frame rate";
+
+    std::string all;
+    for (const std::string& line : lines)
+        all += line + "\n";
+    for (const char* expected : {"Drawables   2\n", "Vertices    10\n", "Primitives  4\n"})
+        EXPECT_TRUE(all.find(expected) != std::string::npos) << "no line " << expected << "on the page:\n" << all;
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include "viewer/replay.h"
+
+#include <cmath>
+
+#include <SDL.h>
+#include <osg/Timer>
+#include <osgGA/EventQueue>
+
+#include "events/input_recording.h"
+#include "shell/shell.h"
+#include "viewer/drain_events.h"
+
+static InputFrame replayed;
+static bool turnTimed = false;  // the turn's frame was drawn at turnMicroseconds
+static std::uint64_t turnMicroseconds = 0;
+static std::uint64_t lastLiveMicroseconds = 0;
+
+int TakeReplayedInput(osgViewer::GraphicsWindow& graphicsWindow)
+{
+    // Live input as while the model loads: nothing reaches the viewer, a quit ends the loop.
+    int quit = DrainEvents(nullptr);
+    if (!NextReplayedFrame(replayed)) {
+        replayed.drawn = false;
+        return 1;
+    }
+    for (const SDL_Event& record : replayed.records) {
+        // The window takes the recorded size, so that the picture is the recorded one.
+        if (record.type == SDL_WINDOWEVENT && record.window.event == SDL_WINDOWEVENT_RESIZED && window)
+            SDL_SetWindowSize(window, record.window.data1, record.window.data2);
+        if (TakeRecord(record, graphicsWindow))
+            quit = 1;
+    }
+    return quit;
+}
+
+bool ReplayedFrameDrawn()
+{
+    return replayed.drawn;
+}
+
+// The viewer's clock now, in whole microseconds, never behind a time taken before.
+static std::uint64_t LiveMicroseconds(const osgViewer::Viewer& viewer)
+{
+    const osg::Timer& timer = *osg::Timer::instance();
+    const double now = timer.delta_u(viewer.getStartTick(), timer.tick());
+    const std::uint64_t microseconds = now > 0 ? static_cast<std::uint64_t>(std::llround(now)) : 0;
+    if (microseconds > lastLiveMicroseconds)
+        lastLiveMicroseconds = microseconds;
+    return lastLiveMicroseconds;
+}
+
+static void StampEvents(osgGA::EventQueue& queue, double seconds)
+{
+    osgGA::EventQueue::Events events;
+    queue.copyEvents(events);
+    for (osg::ref_ptr<osgGA::Event>& event : events)
+        event->setTime(seconds);
+}
+
+void DrawFrame(osgViewer::Viewer& viewer)
+{
+    turnTimed = Recording() || Replaying();
+    if (!turnTimed) {
+        viewer.frame();
+        return;
+    }
+    if (viewer.done())
+        return;
+    turnMicroseconds = Replaying() ? replayed.microseconds : LiveMicroseconds(viewer);
+    const double seconds = static_cast<double>(turnMicroseconds) / 1e6;
+    // ViewerBase::frame's steps, with the frame stamp's time set to the turn's: the viewer
+    // would take it from its own clock. The events the turn took get the same time, so that
+    // the manipulators see the same intervals.
+    if (viewer.getFrameStamp()->getFrameNumber() == 0)
+        viewer.init();
+    viewer.advance(seconds);
+    viewer.getFrameStamp()->setReferenceTime(seconds);
+    StampEvents(*viewer.getEventQueue(), seconds);
+    osgViewer::Viewer::Windows windows;
+    viewer.getWindows(windows);
+    for (osgViewer::GraphicsWindow* graphicsWindow : windows)
+        StampEvents(*graphicsWindow->getEventQueue(), seconds);
+    viewer.eventTraversal();
+    viewer.updateTraversal();
+    viewer.renderingTraversals();
+}
+
+void RecordStartingSize(int width, int height)
+{
+    if (!Recording() || Replaying() || (width == 320 && height == 240))
+        return;
+    SDL_Event resized{};
+    resized.type = SDL_WINDOWEVENT;
+    resized.window.event = SDL_WINDOWEVENT_RESIZED;
+    resized.window.data1 = width;
+    resized.window.data2 = height;
+    RecordInput(resized);
+}
+
+int EndTurn(osgViewer::Viewer& viewer, bool drawn)
+{
+    if (Recording()) {
+        std::uint64_t microseconds = turnMicroseconds;
+        if (!drawn || !turnTimed)
+            microseconds = Replaying() ? replayed.microseconds : LiveMicroseconds(viewer);
+        RecordFrame(microseconds, drawn);
+    }
+    turnTimed = false;
+    return Replaying() && ReplayFinished();
+}

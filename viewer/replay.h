@@ -1,0 +1,27 @@
+// Recording and replaying at the frame loop: the records a turn takes and the time its
+// frame is drawn at (WIZVIEW_RECORD, WIZVIEW_REPLAY; the file is events/input_recording's).
+#pragma once
+
+#include <osgViewer/GraphicsWindow>
+#include <osgViewer/Viewer>
+
+// The turn's input while replaying: SDL's queue is drained as while the model loads, so
+// that live input reaches nothing but a quit (Escape, a window's close, SDL_QUIT, a quit
+// signal); then the next recorded frame's records are handled as the loop handles the
+// records it drains (TakeRecord). Returns 1 when the loop is to end.
+int TakeReplayedInput(osgViewer::GraphicsWindow& graphicsWindow);
+// Whether the frame replayed in this turn was drawn when it was recorded.
+bool ReplayedFrameDrawn();
+
+// Draws the turn's frame: while recording or replaying at the turn's time (the recorded one
+// in a replay), which both the frame and every event waiting for it are given; otherwise
+// as the viewer's own clock has it.
+void DrawFrame(osgViewer::Viewer& viewer);
+
+// A recording whose window was resized while the model loaded (the frame loop starts at
+// width by height) starts with that resize, so that its replay starts at the same size.
+void RecordStartingSize(int width, int height);
+
+// The end of a turn: a recording writes the turn's frame. Returns 1 when a replay has no
+// frame left, which ends the loop as Escape does.
+int EndTurn(osgViewer::Viewer& viewer, bool drawn);
