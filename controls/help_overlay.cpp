@@ -44,6 +44,7 @@ static osg::ref_ptr<osg::Group> HelpPage(int width, int height)
         text->setPosition(osg::Vec3(left, y, 0));
         text->setColor(osg::Vec4(1, 1, 0.6f, 1));
         text->setText(line);
+        PrepareOverlayText(*text);
         lines->addDrawable(text);
         y -= size + 3;
     }

@@ -2,6 +2,7 @@
 
 #include <osg/BlendFunc>
 #include <osg/Geometry>
+#include <osg/observer_ptr>
 
 osg::ref_ptr<osg::Camera> MakeOverlayCamera(int width, int height)
 {
@@ -18,10 +19,34 @@ osg::ref_ptr<osg::Camera> MakeOverlayCamera(int width, int height)
     return camera;
 }
 
-void ShowOverlay(osg::Camera& overlay, osg::GraphicsContext* window, bool shown)
+// The page over the scene that showed last: the help and the statistics page both take the
+// top of the screen, and a 240-pixel screen has no room for both.
+static osg::observer_ptr<osg::Camera> pageOnTop;
+
+static void PutInWindow(osg::Camera& overlay, osg::GraphicsContext* window, bool shown)
 {
     overlay.setNodeMask(shown ? ~0u : 0);
     overlay.setGraphicsContext(shown ? window : nullptr);
+}
+
+void ShowOverlay(osg::Camera& overlay, osg::GraphicsContext* window, bool shown)
+{
+    osg::ref_ptr<osg::Camera> other;
+    if (shown && pageOnTop.lock(other) && other.get() != &overlay)
+        PutInWindow(*other, nullptr, false);
+    if (shown)
+        pageOnTop = &overlay;
+    PutInWindow(overlay, window, shown);
+}
+
+bool OverlayShown(const osg::Camera& overlay)
+{
+    return overlay.getNodeMask() != 0;
+}
+
+void PrepareOverlayText(osgText::Text& text)
+{
+    text.setEnableDepthWrites(false);
 }
 
 osg::ref_ptr<osg::Geode> MakeOverlayPanel(float left, float bottom, float right, float top)

@@ -1,7 +1,10 @@
 #include "controls/stats_overlay.h"
 
+#include <osg/Switch>
+#include <osgText/Text>
 #include <osgViewer/ViewerEventHandlers>
 
+#include "controls/overlay_camera.h"
 #include "controls/stats_page.h"
 
 // The stats handler's own cycle runs through more pages; it is driven by a key no keyboard
@@ -36,7 +39,41 @@ public:
         if (Shown())
             _statsType = LAST - 1;
         handle(*step, actions);
+        if (Shown() && !panelAdded_)
+            AddPanel();
     }
+
+private:
+    // The handler's white text gets a dark panel under it, as the pages have, so that it reads
+    // over a light model; its texts skip their depth pass as the pages' do. The line's scene is
+    // made by the handler on its first show.
+    void AddPanel()
+    {
+        osg::ref_ptr<osg::Geode> line =
+            _switch.valid() && _frameRateChildNum < _switch->getNumChildren() ? _switch->getChild(_frameRateChildNum)->asGeode() : nullptr;
+        if (!line)
+            return;
+        for (unsigned int i = 0; i < line->getNumDrawables(); ++i) {
+            if (osgText::Text* text = dynamic_cast<osgText::Text*>(line->getDrawable(i)))
+                PrepareOverlayText(*text);
+        }
+        // Wide enough for the label and the largest rate the line shows.
+        osg::ref_ptr<osgText::Text> widest = new osgText::Text;
+        widest->setFont(_font);
+        widest->setCharacterSize(_characterSize);
+        widest->setPosition(osg::Vec3(_leftPos, _statsHeight - 24.0f, 0));
+        widest->setText("Frame Rate: 00000.00");
+        const osg::BoundingBox box = widest->getBoundingBox();
+        const float margin = 0.25f * _characterSize;
+        osg::ref_ptr<osg::Group> panelled = new osg::Group;
+        panelled->addChild(MakeOverlayPanel(box.xMin() - margin, box.yMin() - margin, box.xMax() + margin,
+                                            box.yMax() + margin));
+        panelled->addChild(line);
+        _switch->setChild(_frameRateChildNum, panelled);
+        panelAdded_ = true;
+    }
+
+    bool panelAdded_ = false;
 };
 
 StatsOverlay::StatsOverlay(osgViewer::Viewer& viewer, int width, int height)
@@ -58,15 +95,14 @@ void StatsOverlay::HoldStatistics(bool held)
 bool StatsOverlay::handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions)
 {
     using GEA = osgGA::GUIEventAdapter;
-    if (event.getEventType() == GEA::FRAME && pageShown_ && event.getTime() - pageWritten_ >= pageInterval) {
+    if (event.getEventType() == GEA::FRAME && page_ && OverlayShown(*page_) && event.getTime() - pageWritten_ >= pageInterval) {
         UpdateStatsPage(page_.get(), viewer_, viewer_.getCamera());
         pageWritten_ = event.getTime();
     }
     if (event.getEventType() != GEA::KEYDOWN || (event.getKey() != 'f' && event.getKey() != 's'))
         return frameRate_ && frameRate_->handle(event, actions);
 
-    if (pageShown_) {
-        pageShown_ = false;
+    if (page_ && OverlayShown(*page_)) {
         ShowStatsPage(page_.get(), viewer_, viewer_.getCamera(), false);
         HoldStatistics(false);
     } else if (!frameRate_ || !frameRate_->Shown()) {
@@ -83,7 +119,6 @@ bool StatsOverlay::handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionA
         ShowStatsPage(page_.get(), viewer_, viewer_.getCamera(), true);
         UpdateStatsPage(page_.get(), viewer_, viewer_.getCamera());
         pageWritten_ = event.getTime();
-        pageShown_ = true;
     }
     return true;
 }

@@ -33,6 +33,5 @@ private:
     osg::ref_ptr<osg::Stats> cameraStats_;
     osg::ref_ptr<FrameRateLine> frameRate_;
     osg::ref_ptr<osg::Camera> page_;
-    bool pageShown_ = false;
     double pageWritten_ = -1;
 };

@@ -27,6 +27,7 @@ osg::ref_ptr<osg::Camera> MakeStatsPage(int width, int height)
         text->setPosition(osg::Vec3(2 * margin, top - margin - (i + 1) * lineHeight + 4, 0));
         text->setColor(osg::Vec4(1, 1, 0.6f, 1));
         text->setDataVariance(osg::Object::DYNAMIC);
+        PrepareOverlayText(*text);
         lines->addDrawable(text);
     }
     page->addChild(MakeOverlayPanel(margin, bottom, width - margin, top));
@@ -67,6 +68,23 @@ static std::string Milliseconds(const osg::Stats* stats, const char* name)
     return text;
 }
 
+// What the frame takes outside its traversals: the buffer swap, where a software renderer
+// draws and the window system copies the picture, the wait for the next frame, the input.
+// The parts without figures count as none.
+static std::string Outside(const osg::Stats* frames, const osg::Stats* scene)
+{
+    double frame, part, parts = 0;
+    if (!Recent(frames, "Frame duration", frame))
+        return "-";
+    for (const char* name : {"Event traversal time taken", "Update traversal time taken"})
+        parts += Recent(frames, name, part) ? part : 0;
+    for (const char* name : {"Cull traversal time taken", "Draw traversal time taken"})
+        parts += Recent(scene, name, part) ? part : 0;
+    char text[32];
+    snprintf(text, sizeof text, "%.2f", (frame > parts ? frame - parts : 0) * 1000);
+    return text;
+}
+
 static std::string Count(const osg::Stats* stats, const char* name)
 {
     double count;
@@ -97,12 +115,17 @@ void UpdateStatsPage(osg::Camera* page, const osgViewer::ViewerBase& viewer, con
             Milliseconds(frames, "Update traversal time taken"),
         "  cull " + Milliseconds(scene, "Cull traversal time taken") + "  draw " +
             Milliseconds(scene, "Draw traversal time taken"),
-        "  GPU " + Milliseconds(scene, "GPU draw time taken"),
+        "  GPU " + Milliseconds(scene, "GPU draw time taken") + "  swap, rest " + Outside(frames, scene),
         "Drawables   " + Count(scene, "Visible number of drawables"),
         "Vertices    " + Count(scene, "Visible vertex count"),
         "Primitives  " + (anyPrimitives ? std::to_string(static_cast<long long>(primitives + 0.5)) : std::string("-")),
     };
     osg::Geode* text = page->getChild(1)->asGeode();
-    for (int i = 0; i < lineCount; ++i)
-        static_cast<osgText::Text*>(text->getDrawable(i))->setText(lines[i]);
+    // A line whose figures stayed keeps its glyphs: laying a line out again costs more than
+    // comparing it.
+    for (int i = 0; i < lineCount; ++i) {
+        osgText::Text* line = static_cast<osgText::Text*>(text->getDrawable(i));
+        if (line->getText().createUTF8EncodedString() != lines[i])
+            line->setText(lines[i]);
+    }
 }

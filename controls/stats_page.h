@@ -1,5 +1,6 @@
 // The statistics page laid out for a 320x240 screen: the frame rate, the frame time and its
-// parts (event, update, cull, draw, GPU), and what the last frames drew of the scene
+// parts (event, update, cull, draw, GPU, and the rest of the frame outside them: the buffer
+// swap and the wait between frames), and what the last frames drew of the scene
 // (drawables, vertices, primitives), in text 14 pixels high over a dark panel.
 #pragma once
 

@@ -33,6 +33,19 @@ done
 # Three programs, each a short, a long and a one-frame run, each split in three sums.
 runs=$(awk 'NR > 1 && NF == 8 && $6 > 0 && $7 > 0 && $8 > 0' "$instructions" | wc -l)
 [ "$runs" -eq 9 ] || fail "$runs well-formed runs of 9 in $instructions"
+# Each overlay open under callgrind: a span with frames, split in three sums; and natively, a
+# span of frames with CPU time. Both measures of the frame are in the headline.
+overlays=$(awk 'NR > 1 && NF == 6 && $3 > 0 && $4 > 0 && $5 > 0' "$BENCH_BUILD/bench-quick/overlays.txt" | wc -l)
+[ "$overlays" -eq 4 ] || fail "$overlays well-formed spans with an overlay of 4 in overlays.txt"
+timed=$(awk 'NR > 1 && NF == 5 && $3 > 0 && $4 + $5 > 0' "$BENCH_BUILD/bench-quick/overlays_cpu.txt" | wc -l)
+[ "$timed" -eq 4 ] || fail "$timed well-formed timed spans with an overlay of 4 in overlays_cpu.txt"
+for figure in overlay_help_instructions_ratio overlay_statistics_page_instructions_ratio overlay_help_cpu_time_ratio \
+    idle_cpu_wizview_capped idle_cpu_osgviewer_capped; do
+    value=$(awk -v f="$figure" '$1 == "spaceship" && $2 == f { print $3 }' "$summary")
+    awk -v v="$value" 'BEGIN { exit !(v > 0) }' || fail "spaceship $figure is '$value'"
+done
+grep -q 'CPU-side instructions' "$BENCH_BUILD/bench-quick/headline.txt" && grep -q 'CPU ms' "$BENCH_BUILD/bench-quick/headline.txt" ||
+    fail "the headline does not name both measures"
 # Two programs at rest: a span with checks and no frame, split in three sums.
 rests=$(awk 'NR > 1 && NF == 6 && $3 > 0 && $4 > 0' "$BENCH_BUILD/bench-quick/rest.txt" | wc -l)
 [ "$rests" -eq 2 ] || fail "$rests well-formed spans at rest of 2 in rest.txt"

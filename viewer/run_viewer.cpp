@@ -193,6 +193,10 @@ void RunViewer(int argc, char** argv, const char* sourceDataDir)
         SkipUnreadFrameUniforms(viewer);
         cpu_set_t givenProcessors;
         const bool placed = sched_getaffinity(0, sizeof givenProcessors, &givenProcessors) == 0;
+        // The window's context is SDL's and stays current: made current again every frame, the
+        // scene graph would ask the kernel for the thread's id each time (as osgviewer's run
+        // loop, which sets this too, does not).
+        viewer.setReleaseContextAtEndOfFrameHint(false);
         viewer.realize();
         // A single-threaded viewer moves the frame loop to processor 0 as it is realized; it
         // goes back to the processors the process was given (taskset, a cgroup).

@@ -1,6 +1,9 @@
 // The statistics and the help add nothing to the viewer until their key first shows them,
 // then add their cameras once, in the window while shown and out of it while hidden.
+#include <osg/Geometry>
 #include <osg/Group>
+#include <osg/NodeVisitor>
+#include <osgText/Text>
 #include <osgGA/TrackballManipulator>
 #include <osgViewer/Viewer>
 #include <gtest/gtest.h>
@@ -53,9 +56,76 @@ protected:
         return found;
     }
 
+    // The slaves in the window: the help's and the page's cameras while shown.
+    size_t SlavesInWindow() const
+    {
+        size_t shown = 0;
+        for (unsigned int i = 0; i < viewer_.getNumSlaves(); ++i)
+            shown += viewer_.getSlave(i)._camera->getGraphicsContext() == window_.get() ? 1 : 0;
+        return shown;
+    }
+
     osgViewer::Viewer viewer_;
     osg::ref_ptr<osgViewer::GraphicsWindowEmbedded> window_;
 };
+
+// What a camera draws, through the switches' children that are on: the texts' boxes, and the
+// plain quads with one colour (the panels) with their colour and render bin.
+struct Panel {
+    osg::BoundingBox box;
+    float alpha;
+    int bin;
+};
+class DrawnTexts : public osg::NodeVisitor {
+public:
+    DrawnTexts() : osg::NodeVisitor(TRAVERSE_ACTIVE_CHILDREN) {}
+    void apply(osg::Node& node) override
+    {
+        const int outer = bin_;
+        if (const osg::StateSet* state = node.getStateSet())
+            if (state->getRenderBinMode() != osg::StateSet::INHERIT_RENDERBIN_DETAILS)
+                bin_ = state->getBinNumber();
+        traverse(node);
+        bin_ = outer;
+    }
+    void apply(osg::Drawable& drawable) override
+    {
+        if (osgText::Text* text = dynamic_cast<osgText::Text*>(&drawable)) {
+            texts.push_back(text->getBoundingBox());
+            textBins.push_back(text->getStateSet() ? text->getStateSet()->getBinNumber() : bin_);
+            return;
+        }
+        osg::Geometry* quad = drawable.asGeometry();
+        if (!quad || !quad->getColorArray() || quad->getColorArray()->getBinding() != osg::Array::BIND_OVERALL)
+            return;
+        const osg::Vec4Array* colour = dynamic_cast<const osg::Vec4Array*>(quad->getColorArray());
+        panels.push_back({quad->getBoundingBox(), colour ? (*colour)[0].a() : 0, bin_});
+    }
+    std::vector<osg::BoundingBox> texts;
+    std::vector<int> textBins;
+    std::vector<Panel> panels;
+
+private:
+    int bin_ = 0;
+};
+
+// Whether a dark enough panel lies under every text the camera draws.
+void ExpectPanelUnderEveryText(osg::Camera& camera)
+{
+    DrawnTexts drawn;
+    camera.accept(drawn);
+    ASSERT_FALSE(drawn.texts.empty());
+    for (size_t i = 0; i < drawn.texts.size(); ++i) {
+        const osg::BoundingBox& text = drawn.texts[i];
+        bool under = false;
+        for (const Panel& panel : drawn.panels)
+            under = under || (panel.box.xMin() <= text.xMin() && panel.box.yMin() <= text.yMin() &&
+                              panel.box.xMax() >= text.xMax() && panel.box.yMax() >= text.yMax() &&
+                              panel.alpha >= 0.5f && panel.bin < drawn.textBins[i]);
+        EXPECT_TRUE(under) << "text " << i << " from (" << text.xMin() << ", " << text.yMin() << ") to ("
+                           << text.xMax() << ", " << text.yMax() << ") has no panel under it";
+    }
+}
 
 TEST_F(Overlays, AddNothingToTheViewerUntilTheirKeyIsPressed)
 {
@@ -129,6 +199,52 @@ TEST_F(Overlays, TheFrameRateLineTakesTheWindowsSizeAfterAResizeBeforeAndAfterIt
     ASSERT_TRUE(line->getProjectionMatrixAsOrtho(left, right, bottom, top, near, far));
     EXPECT_DOUBLE_EQ(right - left, 960);
     EXPECT_DOUBLE_EQ(top - bottom, 480);
+}
+
+TEST_F(Overlays, EveryOverlaysTextHasADarkPanelUnderIt)
+{
+    Tap('f');
+    ASSERT_NE(FrameRateCamera(), nullptr);
+    SCOPED_TRACE("the frame rate line");
+    ExpectPanelUnderEveryText(*FrameRateCamera());
+    Tap('f');
+    for (unsigned int i = 0; i < viewer_.getNumSlaves(); ++i) {
+        SCOPED_TRACE("the statistics page");
+        ExpectPanelUnderEveryText(*viewer_.getSlave(i)._camera);
+    }
+    Tap('f');
+    Tap('\t');
+    ASSERT_EQ(viewer_.getNumSlaves(), 2u);
+    SCOPED_TRACE("the help");
+    ExpectPanelUnderEveryText(*viewer_.getSlave(1)._camera);
+}
+
+// The help and the statistics page take the top of the screen: the one shown last hides the
+// other. Each row: the key tapped, then the slaves in the window, and whether the help shows.
+TEST_F(Overlays, TheHelpAndTheStatisticsPageNeverShowTogether)
+{
+    struct Row {
+        int key;
+        size_t slavesShown;
+        bool help;
+    };
+    const Row rows[] = {
+        {'f', 0, false}, {'f', 1, false},  // the page
+        {'\t', 1, true},                   // the help hides the page
+        {'f', 1, true},                    // the frame rate line, over nothing of the help's
+        {'f', 1, false},                   // the page again hides the help
+        {'\t', 1, true}, {'\t', 0, false}, // the help, then nothing
+        {'f', 0, false}, {'f', 1, false},  // the line, the page
+        {'f', 0, false},                   // off
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("after " + std::to_string(&row - rows + 1) + " taps");
+        Tap(row.key);
+        EXPECT_EQ(SlavesInWindow(), row.slavesShown);
+        // The page was made first, the help second.
+        const bool help = viewer_.getNumSlaves() > 1 && viewer_.getSlave(1)._camera->getGraphicsContext();
+        EXPECT_EQ(help, row.help);
+    }
 }
 
 }  // namespace
