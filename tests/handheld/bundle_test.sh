@@ -21,7 +21,8 @@
 #      module (wizview loads tslib only when it opens a touchscreen);
 #   3. a session recorded on the stand-in (WIZVIEW_REPLAY of tests/e2e/data's) replays through
 #      the start script to its end, with its trace lines and a screenshot that is the desktop
-#      build's replay's within the tolerance of 1.
+#      build's replay's within the tolerance of 1;
+#   4. without a TSLIB_CONFFILE of the user's, the binary is given the bundle's own ts.conf.
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/../../scripts/lib/elf.sh"
 require_standin
@@ -313,3 +314,14 @@ diff "$session.lines" "$WORK/replayed.lines" >&2 || fail "the replay: other trac
 differ=$(changed_pixels "$WORK/replay-reference.png" "$WORK/cwd/wizview-1.png")
 [ "$differ" -le "$tolerance" ] || fail "$differ pixels of the replay's screenshot differ from the desktop build's replay (at most $tolerance may)"
 echo "ok: the session recorded on the stand-in replayed through the start script: status 0, its lines, its screenshot $differ pixels off the desktop build's"
+
+# 4. Without a TSLIB_CONFFILE of the user's, the binary is given the bundle's own ts.conf.
+unset TSLIB_CONFFILE
+create_image
+start_bundle
+fb_wait_for_model "$WORK/fourth.png"
+conf=$(binary_environment TSLIB_CONFFILE)
+own="$(cd "$APP" && pwd -P)/etc/ts.conf"
+[ "$conf" = "$own" ] || fail "with no TSLIB_CONFFILE set, the binary was given TSLIB_CONFFILE='$conf', not the bundle's $own"
+escape_button_quits "the bundle's own ts.conf"
+echo "ok: with no TSLIB_CONFFILE set, the binary was given the bundle's own ts.conf"
