@@ -12,11 +12,11 @@
 #include <osg/Geometry>
 #include <osg/NodeVisitor>
 #include <osgGA/TrackballManipulator>
-#include <osgText/Text>
 #include <osgViewer/Viewer>
 
 #include "app/notices.h"
 #include "controls/controls.h"
+#include "controls/stats_page.h"
 #include "events/event_records.h"
 #include "tests/gl/gl_context.h"
 #include "tests/gl/viewer_context.h"
@@ -56,16 +56,6 @@ SDL_Event KeyboardRecord(Uint32 type, SDL_Scancode scancode, SDL_Keycode sym)
     record.key.keysym.sym = sym;
     return record;
 }
-
-struct TextsFound : osg::NodeVisitor {
-    TextsFound() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
-    void apply(osg::Drawable& drawable) override
-    {
-        if (auto* text = dynamic_cast<osgText::Text*>(&drawable))
-            lines.push_back(text->getText().createUTF8EncodedString());
-    }
-    std::vector<std::string> lines;
-};
 
 class ViewerControls : public ::testing::Test {
 protected:
@@ -164,9 +154,7 @@ TEST_F(ViewerControls, TheStatisticsPageCountsTheScene)
     // while of the viewer's own clock.
     std::vector<std::string> lines;
     const auto written = [&] {
-        TextsFound texts;
-        page->accept(texts);
-        lines = texts.lines;
+        lines = StatsPageLines(page);
         for (const std::string& line : lines)
             if (line.rfind("Frame rate", 0) == 0)
                 return line.find('-') == std::string::npos;
