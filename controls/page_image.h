@@ -30,7 +30,7 @@ struct Page {
 // textures), RGBA, all transparent.
 osg::ref_ptr<osg::Image> MakePageImage(int width, int height);
 
-// Draws PAGE into IMAGE, whose texel (0, 0) is the window's pixel (ORIGIN_X, ORIGIN_Y), its
+// Draws PAGE into IMAGE (RGBA, a byte a channel, as MakePageImage makes it), whose texel (0, 0) is the window's pixel (ORIGIN_X, ORIGIN_Y), its
 // colours premultiplied by their alpha (for blending as GL_ONE, GL_ONE_MINUS_SRC_ALPHA): the
 // panel, the glyphs over it as the scene graph's text draws them (sampled linearly where the
 // character size is not the glyphs'), and transparent elsewhere. What lies outside the image
