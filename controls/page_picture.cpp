@@ -4,6 +4,7 @@
 
 #include <osg/BlendFunc>
 #include <osg/Geometry>
+#include <osg/TexEnv>
 #include <osg/Texture2D>
 
 osg::ref_ptr<osg::Geode> MakePagePicture(const Page& page, int width, int height)
@@ -47,6 +48,10 @@ osg::ref_ptr<osg::Geode> MakePagePicture(const Page& page, int width, int height
     picture->addDrawable(quad);
     osg::StateSet* state = picture->getOrCreateStateSet();
     state->setTextureAttributeAndModes(0, texture);
+    // The texels as they are, over the scene as premultiplied alpha: on a software renderer the
+    // cheapest of the ways tried (blending by the source's alpha, linear filtering and the
+    // texels modulated by the quad's colour each cost more).
+    state->setTextureAttribute(0, new osg::TexEnv(osg::TexEnv::REPLACE));
     state->setAttributeAndModes(new osg::BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA));
     return picture;
 }
