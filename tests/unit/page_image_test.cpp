@@ -97,6 +97,8 @@ TEST(PageImage, NothingIsWrittenOutsideTheImage)
     const std::string longLine(200, 'W');
     const Overreach rows[] = {
         {"a line far longer than the image", {0, 0, 32, 16, 12, {{2, 4, longLine}}}, 0, 0},
+        {"a long line across the image's top row", {0, 0, 32, 16, 14, {{2, 12, longLine}}}, 0, 0},
+        {"a line from the left across the bottom row", {0, 0, 32, 16, 14, {{-60, 0, longLine}}}, 0, 0},
         {"lines above, below and left of it", {0, 0, 32, 16, 14, {{-20, 30, "MMM"}, {-5, -6, "gg"}, {1, 14, "|||"}}}, 0, 0},
         {"a panel larger than the image", {-100, -100, 500, 500, 12, {{0, 2, "#"}}}, 0, 0},
         {"the image far from the text", {0, 0, 320, 240, 12, {{8, 200, longLine}}}, 1000, -1000},
