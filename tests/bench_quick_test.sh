@@ -49,4 +49,13 @@ grep -q 'CPU-side instructions' "$BENCH_BUILD/bench-quick/headline.txt" && grep 
 # Two programs at rest: a span with checks and no frame, split in three sums.
 rests=$(awk 'NR > 1 && NF == 6 && $3 > 0 && $4 > 0' "$BENCH_BUILD/bench-quick/rest.txt" | wc -l)
 [ "$rests" -eq 2 ] || fail "$rests well-formed spans at rest of 2 in rest.txt"
+# Both viewers' turns at rest in each mode, on one processor: wall time, run time and context
+# switches counted, the pair's ratios in the summary.
+turns=$(awk 'NR > 1 && NF == 10 && $4 > 0 && $5 > 0 && $8 > 0 && $10 > 0 { print $2, $3 }' "$BENCH_BUILD/bench-quick/rest_cpu.txt" | sort | uniq -c | awk '$1 == 2' | wc -l)
+[ "$turns" -eq 4 ] || fail "$turns of 4 mode and viewer pairs with two well-formed turns at rest in rest_cpu.txt"
+for figure in idle_cpu_time_ratio_capped idle_cpu_time_ratio idle_voluntary_switches_wizview_capped \
+    idle_voluntary_switches_osgviewer_capped; do
+    value=$(awk -v f="$figure" '$1 == "spaceship" && $2 == f { print $3 }' "$summary")
+    awk -v v="$value" 'BEGIN { exit !(v > 0) }' || fail "spaceship $figure is '$value'"
+done
 echo "ok: $(wc -l <"$summary") figures"
