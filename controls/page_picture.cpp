@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include <osg/BlendFunc>
+#include <osg/GL>
 #include <osg/Geometry>
+#include <osg/PolygonMode>
 #include <osg/TexEnv>
 #include <osg/Texture2D>
 
@@ -47,7 +49,12 @@ osg::ref_ptr<osg::Geode> MakePagePicture(const Page& page, int width, int height
     osg::ref_ptr<osg::Geode> picture = new osg::Geode;
     picture->addDrawable(quad);
     osg::StateSet* state = picture->getOrCreateStateSet();
-    state->setTextureAttributeAndModes(0, texture);
+    // The scene's toggles override the window's state: the picture keeps its own.
+    state->setTextureAttributeAndModes(0, texture, osg::StateAttribute::ON | osg::StateAttribute::PROTECTED);
+#if !defined(OSG_GLES1_AVAILABLE)
+    state->setAttributeAndModes(new osg::PolygonMode(osg::PolygonMode::FRONT_AND_BACK, osg::PolygonMode::FILL),
+                                osg::StateAttribute::ON | osg::StateAttribute::PROTECTED);
+#endif
     // The texels as they are, over the scene as premultiplied alpha: on a software renderer the
     // cheapest of the ways tried (blending by the source's alpha, linear filtering and the
     // texels modulated by the quad's colour each cost more).
