@@ -2,13 +2,11 @@
 
 #include "controls/bindings.h"
 #include "controls/overlay_camera.h"
+#include "controls/page_picture.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <osg/Geode>
-#include <osgText/Text>
 
 // The text and a space at least, up to the width.
 static std::string Padded(const std::string& text, size_t width)
@@ -33,25 +31,19 @@ static std::vector<std::string> HelpLines()
     return lines;
 }
 
-static osg::ref_ptr<osg::Group> HelpPage(int width, int height)
+// The lines from the top left in text 12 pixels high, a glyph's own size, over a panel
+// around them.
+static osg::ref_ptr<osg::Geode> HelpPage(int width, int height)
 {
-    osg::ref_ptr<osg::Geode> lines = new osg::Geode;
-    const float size = 12, left = 8, top = height - 8 - size;
-    float y = top;
+    const int size = 12, left = 8, top = height - 8 - size;
+    Page page = {left - 4, 0, width - 4, top + size + 4, size, {}};
+    int y = top;
     for (const std::string& line : HelpLines()) {
-        osg::ref_ptr<osgText::Text> text = new osgText::Text;
-        text->setCharacterSize(size);
-        text->setPosition(osg::Vec3(left, y, 0));
-        text->setColor(osg::Vec4(1, 1, 0.6f, 1));
-        text->setText(line);
-        PrepareOverlayText(*text);
-        lines->addDrawable(text);
+        page.lines.push_back({float(left), float(y), line});
         y -= size + 3;
     }
-    osg::ref_ptr<osg::Group> page = new osg::Group;
-    page->addChild(MakeOverlayPanel(left - 4, y + size - 1, width - 4, top + size + 4));
-    page->addChild(lines);
-    return page;
+    page.bottom = y + size - 1;
+    return MakePagePicture(page, width, height);
 }
 
 HelpOverlay::HelpOverlay(osgViewer::Viewer& viewer, int width, int height)

@@ -1,37 +1,40 @@
 #include "controls/stats_page.h"
 
 #include "controls/overlay_camera.h"
+#include "controls/page_picture.h"
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <osg/Geode>
 #include <osg/Stats>
-#include <osgText/Text>
+#include <osg/ValueObject>
 
-static const float characterSize = 14, lineHeight = 17, margin = 4;
+static const int characterSize = 14, lineHeight = 17, margin = 4;
 static const int lineCount = 8;
 
 static const char* const primitiveModes[] = {"GL_POINTS", "GL_LINES", "GL_LINE_STRIP", "GL_LINE_LOOP",
                                              "GL_TRIANGLES", "GL_TRIANGLE_STRIP", "GL_TRIANGLE_FAN",
                                              "GL_QUADS", "GL_QUAD_STRIP", "GL_POLYGON"};
 
+// The page's panel and its lines, in window pixels.
+static Page StatsPage(int width, int height, const std::vector<std::string>& lines)
+{
+    const int top = height - margin, bottom = top - lineCount * lineHeight - 2 * margin;
+    Page page = {margin, bottom, width - margin, top, characterSize, {}};
+    for (size_t i = 0; i < lines.size(); ++i)
+        page.lines.push_back({2.0f * margin, float(top - margin - (int(i) + 1) * lineHeight + 4), lines[i]});
+    return page;
+}
+
 osg::ref_ptr<osg::Camera> MakeStatsPage(int width, int height)
 {
     osg::ref_ptr<osg::Camera> page = MakeOverlayCamera(width, height);
-    const float top = height - margin, bottom = top - lineCount * lineHeight - 2 * margin;
-    osg::ref_ptr<osg::Geode> lines = new osg::Geode;
-    for (int i = 0; i < lineCount; ++i) {
-        osg::ref_ptr<osgText::Text> text = new osgText::Text;
-        text->setCharacterSize(characterSize);
-        text->setPosition(osg::Vec3(2 * margin, top - margin - (i + 1) * lineHeight + 4, 0));
-        text->setColor(osg::Vec4(1, 1, 0.6f, 1));
-        text->setDataVariance(osg::Object::DYNAMIC);
-        PrepareOverlayText(*text);
-        lines->addDrawable(text);
-    }
-    page->addChild(MakeOverlayPanel(margin, bottom, width - margin, top));
-    page->addChild(lines);
+    page->addChild(MakePagePicture(StatsPage(width, height, {}), width, height));
+    // The size it was laid out for, which the page keeps when the window's changes.
+    page->setUserValue("width", width);
+    page->setUserValue("height", height);
     return page;
 }
 
@@ -120,12 +123,19 @@ void UpdateStatsPage(osg::Camera* page, const osgViewer::ViewerBase& viewer, con
         "Vertices    " + Count(scene, "Visible vertex count"),
         "Primitives  " + (anyPrimitives ? std::to_string(static_cast<long long>(primitives + 0.5)) : std::string("-")),
     };
-    osg::Geode* text = page->getChild(1)->asGeode();
-    // A line whose figures stayed keeps its glyphs: laying a line out again costs more than
-    // comparing it.
-    for (int i = 0; i < lineCount; ++i) {
-        osgText::Text* line = static_cast<osgText::Text*>(text->getDrawable(i));
-        if (line->getText().createUTF8EncodedString() != lines[i])
-            line->setText(lines[i]);
-    }
+    // The picture is drawn again only when a line changed.
+    osg::Geode* picture = page->getChild(0)->asGeode();
+    const std::vector<std::string> shown(lines, lines + lineCount);
+    if (picture->getDescriptions() == shown)
+        return;
+    picture->setDescriptions(shown);
+    int width = 0, height = 0;
+    page->getUserValue("width", width);
+    page->getUserValue("height", height);
+    RedrawPagePicture(*picture, StatsPage(width, height, shown));
+}
+
+std::vector<std::string> StatsPageLines(const osg::Camera* page)
+{
+    return page->getChild(0)->getDescriptions();
 }

@@ -12,11 +12,11 @@
 #include <osg/Geometry>
 #include <osg/NodeVisitor>
 #include <osgGA/TrackballManipulator>
-#include <osgText/Text>
 #include <osgViewer/Viewer>
 
 #include "app/notices.h"
 #include "controls/controls.h"
+#include "controls/stats_page.h"
 #include "events/event_records.h"
 #include "tests/gl/gl_context.h"
 #include "tests/gl/viewer_context.h"
@@ -56,16 +56,6 @@ SDL_Event KeyboardRecord(Uint32 type, SDL_Scancode scancode, SDL_Keycode sym)
     record.key.keysym.sym = sym;
     return record;
 }
-
-struct TextsFound : osg::NodeVisitor {
-    TextsFound() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
-    void apply(osg::Drawable& drawable) override
-    {
-        if (auto* text = dynamic_cast<osgText::Text*>(&drawable))
-            lines.push_back(text->getText().createUTF8EncodedString());
-    }
-    std::vector<std::string> lines;
-};
 
 class ViewerControls : public ::testing::Test {
 protected:
@@ -164,9 +154,7 @@ TEST_F(ViewerControls, TheStatisticsPageCountsTheScene)
     // while of the viewer's own clock.
     std::vector<std::string> lines;
     const auto written = [&] {
-        TextsFound texts;
-        page->accept(texts);
-        lines = texts.lines;
+        lines = StatsPageLines(page);
         for (const std::string& line : lines)
             if (line.rfind("Frame rate", 0) == 0)
                 return line.find('-') == std::string::npos;
@@ -182,6 +170,48 @@ TEST_F(ViewerControls, TheStatisticsPageCountsTheScene)
         all += line + "\n";
     for (const char* expected : {"Drawables   2\n", "Vertices    10\n", "Primitives  4\n"})
         EXPECT_TRUE(all.find(expected) != std::string::npos) << "no line " << expected << "on the page:\n" << all;
+}
+
+// The scene's toggles (textures, lighting, back faces, polygon mode) are the scene's: the help
+// looks the same with each of them changed. Over no scene, which would show through it.
+TEST_F(ViewerControls, TheHelpLooksTheSameWhateverTheScenesTogglesAre)
+{
+    viewer_.setSceneData(new osg::Group);
+    const auto key = [&](SDL_Scancode scancode, SDL_Keycode sym) {
+        Tap(KeyboardRecord(SDL_KEYDOWN, scancode, sym), KeyboardRecord(SDL_KEYUP, scancode, sym));
+    };
+    const auto picture = [&] {
+        Frame();
+        Frame();
+        std::vector<unsigned char> pixels(side * side * 4);
+        glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    key(SDL_SCANCODE_TAB, SDLK_TAB);
+    const std::vector<unsigned char> help = picture();
+    const struct {
+        const char* what;
+        SDL_Scancode scancode;
+        SDL_Keycode sym;
+    } toggles[] = {{"textures", SDL_SCANCODE_T, SDLK_t},
+                   {"lighting", SDL_SCANCODE_L, SDLK_l},
+                   {"back faces", SDL_SCANCODE_B, SDLK_b},
+                   {"polygon mode", SDL_SCANCODE_P, SDLK_p}};
+    for (const auto& toggle : toggles) {
+        SCOPED_TRACE(toggle.what);
+        key(toggle.scancode, toggle.sym);
+        const std::vector<unsigned char> toggled = picture();
+        size_t differ = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                for (int c = 0; c < 3; ++c)
+                    differ += help[(y * side + x) * 4 + c] != toggled[(y * side + x) * 4 + c] ? 1 : 0;
+        EXPECT_EQ(differ, 0u) << "of the help's pixels' channels";
+        key(toggle.scancode, toggle.sym);
+        if (toggle.scancode == SDL_SCANCODE_P)
+            for (int more = 0; more < 2; ++more)
+                key(toggle.scancode, toggle.sym);  // round the polygon modes to fill
+    }
 }
 
 }  // namespace

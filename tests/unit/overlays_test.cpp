@@ -3,6 +3,7 @@
 #include <osg/Geometry>
 #include <osg/Group>
 #include <osg/NodeVisitor>
+#include <osg/Texture2D>
 #include <osgText/Text>
 #include <osgGA/TrackballManipulator>
 #include <osgViewer/Viewer>
@@ -127,6 +128,39 @@ void ExpectPanelUnderEveryText(osg::Camera& camera)
     }
 }
 
+// The pages are one picture each, the panel drawn into it: the panel must lie
+// under every texel of their text, and the picture must hold some text.
+void ExpectPanelUnderEveryGlyph(osg::Camera& camera)
+{
+    struct Pictures : osg::NodeVisitor {
+        Pictures() : osg::NodeVisitor(TRAVERSE_ACTIVE_CHILDREN) {}
+        void apply(osg::Geode& geode) override
+        {
+            const osg::StateSet* state = geode.getStateSet();
+            const auto* texture =
+                state ? dynamic_cast<const osg::Texture2D*>(state->getTextureAttribute(0, osg::StateAttribute::TEXTURE)) : nullptr;
+            if (texture && texture->getImage())
+                images.push_back(texture->getImage());
+        }
+        std::vector<const osg::Image*> images;
+    } pictures;
+    camera.accept(pictures);
+    ASSERT_EQ(pictures.images.size(), 1u);
+    const osg::Image& image = *pictures.images[0];
+    ASSERT_EQ(image.getPixelFormat(), static_cast<GLenum>(GL_RGBA));
+    int lit = 0, bare = 0;
+    for (int y = 0; y < image.t(); ++y)
+        for (int x = 0; x < image.s(); ++x) {
+            const unsigned char* texel = image.data(x, y);
+            if (texel[0] > 0 || texel[1] > 0 || texel[2] > 0) {
+                lit += 1;
+                bare += texel[3] < 178 ? 1 : 0;  // the panel's 0.7, less rounding
+            }
+        }
+    EXPECT_GT(lit, 100) << "no text in the picture";
+    EXPECT_EQ(bare, 0) << "texels of text with no panel under them";
+}
+
 TEST_F(Overlays, AddNothingToTheViewerUntilTheirKeyIsPressed)
 {
     EXPECT_EQ(viewer_.getNumSlaves(), 0u);
@@ -210,13 +244,13 @@ TEST_F(Overlays, EveryOverlaysTextHasADarkPanelUnderIt)
     Tap('f');
     for (unsigned int i = 0; i < viewer_.getNumSlaves(); ++i) {
         SCOPED_TRACE("the statistics page");
-        ExpectPanelUnderEveryText(*viewer_.getSlave(i)._camera);
+        ExpectPanelUnderEveryGlyph(*viewer_.getSlave(i)._camera);
     }
     Tap('f');
     Tap('\t');
     ASSERT_EQ(viewer_.getNumSlaves(), 2u);
     SCOPED_TRACE("the help");
-    ExpectPanelUnderEveryText(*viewer_.getSlave(1)._camera);
+    ExpectPanelUnderEveryGlyph(*viewer_.getSlave(1)._camera);
 }
 
 // The help and the statistics page take the top of the screen: the one shown last hides the

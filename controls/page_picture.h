@@ -1,0 +1,16 @@
+// A page over the scene shown as one picture: its image drawn on the CPU when its text
+// changes, on one quad in window pixels, a texel to a pixel, sampled nearest and blended as
+// premultiplied alpha.
+#pragma once
+
+#include <osg/Geode>
+
+#include "controls/page_image.h"
+
+// The picture of PAGE in a window WIDTH x HEIGHT pixels: it covers the page's panel, and
+// beyond it to the window's right edge for a line longer than the panel, inside the window.
+osg::ref_ptr<osg::Geode> MakePagePicture(const Page& page, int width, int height);
+
+// Draws PAGE again into PICTURE (from MakePagePicture, with the same panel); the image goes
+// to the GL in the next frame.
+void RedrawPagePicture(osg::Geode& picture, const Page& page);

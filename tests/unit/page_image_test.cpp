@@ -1,0 +1,167 @@
+// A page drawn into an image: the panel, the default font's glyphs where the scene graph's
+// text puts them, and nothing written outside the image.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <osg/Geometry>
+#include <osg/Texture2D>
+#include <osgText/Font>
+
+#include "controls/page_image.h"
+#include "controls/page_picture.h"
+
+namespace {
+
+using Texel = std::vector<int>;
+
+Texel At(const osg::Image& image, int x, int y)
+{
+    const unsigned char* texel = image.data(x, y);
+    return {texel[0], texel[1], texel[2], texel[3]};
+}
+
+// The panel, black at 0.7, and the text, (1, 1, 0.6), premultiplied.
+const Texel panel = {0, 0, 0, 179}, text = {255, 255, 153, 255}, clear = {0, 0, 0, 0};
+
+const osg::Image& Glyph(char code)
+{
+    return *osgText::Font::getDefaultFont()->getGlyph(osgText::FontResolution(8, 12), code);
+}
+
+// A page at its glyphs' own size: each glyph's texels land on the pixels from the pen's
+// place, 2 below the baseline, texel for texel; the pen moves 8 pixels a glyph.
+TEST(PageImage, GlyphsAtTheirOwnSizeLandTexelForTexelOnThePanel)
+{
+    const int originX = 10, originY = 20;
+    const Page page = {12, 22, 60, 40, 12, {{14, 26, "A#"}}};
+    osg::ref_ptr<osg::Image> image = MakePageImage(64, 32);
+    DrawPage(page, *image, originX, originY);
+    int inked = 0;
+    for (int y = 0; y < image->t(); ++y)
+        for (int x = 0; x < image->s(); ++x) {
+            const int wx = originX + x, wy = originY + y;
+            Texel expected = wx >= 12 && wx < 60 && wy >= 22 && wy < 40 ? panel : clear;
+            const int glyph = (wx - 14) / 8, gx = (wx - 14) % 8, gy = wy - 24;
+            if (wx >= 14 && glyph < 2 && gy >= 0 && gy < 12 && Glyph("A#"[glyph]).data(gx, gy)[0] == 255) {
+                expected = text;
+                inked += 1;
+            }
+            ASSERT_EQ(At(*image, x, y), expected) << "at the window's pixel " << wx << ", " << wy;
+        }
+    EXPECT_GT(inked, 30) << "the glyphs hold too little ink to show anything";
+}
+
+// At another size the glyph is filtered linearly over the box the size gives it (14 pixels
+// high, 14 * 8 / 12 wide, from 14 * 2 / 12 below the baseline), and its edge's blur at
+// most one pixel beyond.
+TEST(PageImage, GlyphsAtAnotherSizeStayInTheirScaledBox)
+{
+    const Page page = {0, 0, 64, 32, 14, {{10.5f, 8, "H"}}};
+    osg::ref_ptr<osg::Image> image = MakePageImage(64, 32);
+    DrawPage(page, *image, 0, 0);
+    const float left = 10.5f, right = left + 14 * 8 / 12.0f, bottom = 8 - 14 * 2 / 12.0f, top = bottom + 14;
+    int inked = 0, brightest = 0;
+    for (int y = 0; y < image->t(); ++y)
+        for (int x = 0; x < image->s(); ++x) {
+            const Texel texel = At(*image, x, y);
+            if (texel == panel)
+                continue;
+            inked += 1;
+            brightest = std::max(brightest, texel[1]);
+            EXPECT_TRUE(x + 1 >= left - 1 && x <= right + 1 && y + 1 >= bottom - 1 && y <= top + 1)
+                << "ink at " << x << ", " << y << " outside the glyph's box";
+            EXPECT_GE(texel[3], panel[3]);
+        }
+    // The H's two posts and bar: at least as much ink as at 12 pixels, some of it at least
+    // half the text's colour.
+    int own = 0;
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 8; ++x)
+            own += Glyph('H').data(x, y)[0] ? 1 : 0;
+    EXPECT_GE(inked, own);
+    EXPECT_GE(brightest, 128);
+}
+
+// Each row: a page that reaches past the image, and the image's place in the window. The
+// image sits in a larger buffer whose bytes around it must stay as they were.
+struct Overreach {
+    const char* what;
+    Page page;
+    int originX, originY;
+};
+
+TEST(PageImage, NothingIsWrittenOutsideTheImage)
+{
+    const std::string longLine(200, 'W');
+    const Overreach rows[] = {
+        {"a line far longer than the image", {0, 0, 32, 16, 12, {{2, 4, longLine}}}, 0, 0},
+        {"a long line across the image's top row", {0, 0, 32, 16, 14, {{2, 12, longLine}}}, 0, 0},
+        {"a line from the left across the bottom row", {0, 0, 32, 16, 14, {{-60, 0, longLine}}}, 0, 0},
+        {"lines above, below and left of it", {0, 0, 32, 16, 14, {{-20, 30, "MMM"}, {-5, -6, "gg"}, {1, 14, "|||"}}}, 0, 0},
+        {"a panel larger than the image", {-100, -100, 500, 500, 12, {{0, 2, "#"}}}, 0, 0},
+        {"the image far from the text", {0, 0, 320, 240, 12, {{8, 200, longLine}}}, 1000, -1000},
+        {"characters the font lacks", {0, 0, 32, 16, 12, {{2, 4, "\x01\xe9\x7f\xff A"}}}, 0, 0},
+        {"a tiny window's image", {4, -100, 4, 4, 14, {{8, 2, "Frame rate"}}}, 0, 0},
+    };
+    const int guard = 4096, width = 32, height = 16;
+    for (const Overreach& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<unsigned char> buffer(guard + width * height * 4 + guard, 0xa5);
+        osg::ref_ptr<osg::Image> image = new osg::Image;
+        image->setImage(width, height, 1, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE, buffer.data() + guard,
+                        osg::Image::NO_DELETE);
+        DrawPage(row.page, *image, row.originX, row.originY);
+        for (int i = 0; i < guard; ++i) {
+            ASSERT_EQ(buffer[i], 0xa5) << "written " << guard - i << " bytes before the image";
+            ASSERT_EQ(buffer[buffer.size() - 1 - i], 0xa5) << "written " << guard - i << " bytes after the image";
+        }
+    }
+}
+
+TEST(PageImage, ImagesArePowersOfTwoOnEachSide)
+{
+    const struct {
+        int width, height, s, t;
+    } rows[] = {{316, 144, 512, 256}, {312, 170, 512, 256}, {256, 256, 256, 256}, {1, 1, 1, 1}, {0, -3, 1, 1}, {3, 129, 4, 256}};
+    for (const auto& row : rows) {
+        osg::ref_ptr<osg::Image> image = MakePageImage(row.width, row.height);
+        EXPECT_EQ(image->s(), row.s) << row.width << " x " << row.height;
+        EXPECT_EQ(image->t(), row.t) << row.width << " x " << row.height;
+        EXPECT_EQ(image->getPixelFormat(), static_cast<GLenum>(GL_RGBA));
+    }
+}
+
+// The picture's quad covers the panel, to the window's right edge, within the window, and
+// takes the image's used part a texel to a pixel.
+TEST(PageImage, ThePictureCoversThePanelInsideTheWindow)
+{
+    const struct {
+        int width, height;
+        Page page;
+        float left, bottom, right, top;
+    } rows[] = {
+        {320, 240, {4, 92, 316, 236, 14, {}}, 4, 92, 320, 236},
+        {40, 30, {4, 92, 316, 236, 14, {}}, 4, 30, 40, 30},  // a window smaller than the page
+        {40, 30, {-8, -8, 20, 20, 12, {}}, 0, 0, 40, 20},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.width) + " x " + std::to_string(row.height));
+        osg::ref_ptr<osg::Geode> picture = MakePagePicture(row.page, row.width, row.height);
+        const osg::Geometry* quad = picture->getDrawable(0)->asGeometry();
+        const auto& corners = *static_cast<const osg::Vec3Array*>(quad->getVertexArray());
+        const auto& texels = *static_cast<const osg::Vec2Array*>(quad->getTexCoordArray(0));
+        const auto* texture = static_cast<const osg::Texture2D*>(
+            picture->getStateSet()->getTextureAttribute(0, osg::StateAttribute::TEXTURE));
+        const osg::Image& image = *texture->getImage();
+        EXPECT_EQ(corners[0], osg::Vec3(row.left, row.bottom, 0));
+        EXPECT_EQ(corners[3], osg::Vec3(row.right, row.top, 0));
+        EXPECT_FLOAT_EQ(texels[3].x() * image.s(), row.right - row.left);
+        EXPECT_FLOAT_EQ(texels[3].y() * image.t(), row.top - row.bottom);
+        EXPECT_EQ(texture->getFilter(osg::Texture::MAG_FILTER), osg::Texture::NEAREST);
+        EXPECT_EQ(texture->getFilter(osg::Texture::MIN_FILTER), osg::Texture::NEAREST);
+    }
+}
+
+}  // namespace
