@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include <osgText/Font>
 
@@ -65,28 +69,83 @@ static float Sample(const Coverage& glyph, float u, float v)
            fv * ((1 - fu) * glyph.At(s, t + 1) + fu * glyph.At(s + 1, t + 1));
 }
 
-// Draws GLYPH over the window's pixels from (left, bottom), WIDTH x HEIGHT, into the image.
-static void DrawGlyph(const osg::Image& image, float left, float bottom, float width, float height,
-                      const float colour[4], const Texels& texels, int originX, int originY)
+// A glyph's box in the window's pixels at a character size: from (left, bottom), WIDTH x HEIGHT,
+// and the pixels it may touch, a texel's width beyond each side, where linear filtering still
+// shows its edge: from (x0, y0) up to, not including, (x1, y1).
+struct GlyphBox {
+    float left, bottom, width, height;
+    int x0, y0, x1, y1;
+};
+
+static GlyphBox BoxOf(const osgText::Glyph& glyph, float pen, float baseline, float size)
 {
-    if (image.s() <= 0 || image.t() <= 0 || width <= 0 || height <= 0 || !image.data())
-        return;
-    const Coverage glyph = {image.data(), image.s(), image.t(), image.getRowStepInBytes(),
-                            std::max(image.getPixelSizeInBits() / 8, 1u)};
-    // A texel's width beyond each side, where linear filtering still shows the edge.
-    const float marginX = width / glyph.width, marginY = height / glyph.height;
-    const int x0 = std::max(static_cast<int>(std::floor(left - marginX)) - originX, 0);
-    const int x1 = std::min(static_cast<int>(std::ceil(left + width + marginX)) - originX, texels.width);
-    const int y0 = std::max(static_cast<int>(std::floor(bottom - marginY)) - originY, 0);
-    const int y1 = std::min(static_cast<int>(std::ceil(bottom + height + marginY)) - originY, texels.height);
-    const float toS = glyph.width / width, toT = glyph.height / height;
-    for (int y = y0; y < y1; ++y) {
-        const float v = (originY + y + 0.5f - bottom) * toT;
-        for (int x = x0; x < x1; ++x) {
-            const float coverage = Sample(glyph, (originX + x + 0.5f - left) * toS, v);
-            if (coverage > 0)
-                Blend(texels.At(x, y), colour, coverage);
+    GlyphBox box = {pen + glyph.getHorizontalBearing().x() * size, baseline + glyph.getHorizontalBearing().y() * size,
+                    glyph.getWidth() * size, glyph.getHeight() * size, 0, 0, 0, 0};
+    const float marginX = glyph.s() > 0 ? box.width / glyph.s() : 0, marginY = glyph.t() > 0 ? box.height / glyph.t() : 0;
+    box.x0 = static_cast<int>(std::floor(box.left - marginX));
+    box.x1 = static_cast<int>(std::ceil(box.left + box.width + marginX));
+    box.y0 = static_cast<int>(std::floor(box.bottom - marginY));
+    box.y1 = static_cast<int>(std::ceil(box.bottom + box.height + marginY));
+    return box;
+}
+
+// A glyph filtered once at a size and a place within a pixel: its coverage of the pixels from
+// (x0, y0) to (x0 + width, y0 + height), relative to the whole pixel its box starts in.
+struct Filtered {
+    int x0, y0, width, height;
+    std::vector<float> coverage;
+};
+
+// The glyphs filtered so far, by glyph, size and the box's place within its first pixel: a
+// page is drawn again with the same few, at a handful of places.
+using FilteredKey = std::tuple<const osgText::Glyph*, float, float, float, float>;
+static std::map<FilteredKey, Filtered> filtered;
+static const size_t mostFiltered = 4096;
+
+static const Filtered& FilteredGlyph(const osgText::Glyph& image, const GlyphBox& box)
+{
+    const float cornerX = std::floor(box.left), cornerY = std::floor(box.bottom);
+    const float fractionX = box.left - cornerX, fractionY = box.bottom - cornerY;
+    const FilteredKey key(&image, box.width, box.height, fractionX, fractionY);
+    auto found = filtered.find(key);
+    if (found != filtered.end())
+        return found->second;
+    if (filtered.size() >= mostFiltered)
+        filtered.clear();
+    Filtered glyph = {box.x0 - static_cast<int>(cornerX), box.y0 - static_cast<int>(cornerY), box.x1 - box.x0,
+                      box.y1 - box.y0, {}};
+    glyph.coverage.assign(static_cast<size_t>(glyph.width) * glyph.height, 0.0f);
+    if (image.s() > 0 && image.t() > 0 && box.width > 0 && box.height > 0 && image.data()) {
+        const Coverage texels = {image.data(), image.s(), image.t(), image.getRowStepInBytes(),
+                                 std::max(image.getPixelSizeInBits() / 8, 1u)};
+        const float toS = texels.width / box.width, toT = texels.height / box.height;
+        for (int y = 0; y < glyph.height; ++y) {
+            const float v = (glyph.y0 + y + 0.5f - fractionY) * toT;
+            for (int x = 0; x < glyph.width; ++x)
+                glyph.coverage[y * glyph.width + x] = Sample(texels, (glyph.x0 + x + 0.5f - fractionX) * toS, v);
         }
+    }
+    return filtered.emplace(key, std::move(glyph)).first->second;
+}
+
+// Blends the glyph in BOX over the image's texels in rows ROW_BEGIN to ROW_END.
+static void DrawGlyph(const osgText::Glyph& image, const GlyphBox& box, const float colour[4], const Texels& texels,
+                      int originX, int originY, int rowBegin, int rowEnd)
+{
+    if (box.x1 - originX <= 0 || box.x0 - originX >= texels.width || box.y1 - originY <= rowBegin ||
+        box.y0 - originY >= rowEnd || box.x1 <= box.x0 || box.y1 <= box.y0)
+        return;
+    const Filtered& glyph = FilteredGlyph(image, box);
+    // The glyph's first pixel in the image.
+    const int left = static_cast<int>(std::floor(box.left)) + glyph.x0 - originX;
+    const int bottom = static_cast<int>(std::floor(box.bottom)) + glyph.y0 - originY;
+    const int x0 = std::max(left, 0), x1 = std::min(left + glyph.width, texels.width);
+    const int y0 = std::max(bottom, rowBegin), y1 = std::min(bottom + glyph.height, rowEnd);
+    for (int y = y0; y < y1; ++y) {
+        const float* coverage = &glyph.coverage[(y - bottom) * glyph.width - left];
+        for (int x = x0; x < x1; ++x)
+            if (coverage[x] > 0)
+                Blend(texels.At(x, y), colour, coverage[x]);
     }
 }
 
@@ -96,37 +155,68 @@ static void Premultiplied(const osg::Vec4& colour, float bytes[4])
         bytes[c] = 255 * (c < 3 ? colour[c] * colour.a() : colour.a());
 }
 
-void DrawPage(const Page& page, osg::Image& image, int originX, int originY)
+// Lays out LINE as the scene graph lays out a line of the default font: each glyph from the
+// pen's place less its bearing, the pen moved on by its advance; no kerning. Calls
+// DRAW(glyph, box) for each glyph the font has.
+template <typename Draw>
+static void LayOut(const PageLine& line, float size, Draw draw)
+{
+    osgText::Font* font = osgText::Font::getDefaultFont();
+    float pen = line.x;
+    for (unsigned char code : line.text) {
+        osgText::Glyph* glyph = font->getGlyph(osgText::FontResolution(8, 12), code);
+        if (!glyph)
+            continue;
+        draw(*glyph, BoxOf(*glyph, pen, line.baseline, size));
+        pen += glyph->getHorizontalAdvance() * size;
+    }
+}
+
+void DrawPageRows(const Page& page, osg::Image& image, int originX, int originY, int rowBegin, int rowEnd)
 {
     if (!image.data() || image.s() <= 0 || image.t() <= 0 || image.getPixelSizeInBits() != 32)
         return;
     const Texels texels = {image.data(), image.s(), image.t(), image.getRowStepInBytes()};
-    memset(image.data(), 0, image.getTotalSizeInBytes());
+    rowBegin = std::max(rowBegin, 0);
+    rowEnd = std::min(rowEnd, texels.height);
+    if (rowBegin >= rowEnd)
+        return;
+    for (int y = rowBegin; y < rowEnd; ++y)
+        memset(texels.At(0, y), 0, 4 * static_cast<size_t>(texels.width));
     float panel[4], text[4];
     Premultiplied(page.panelColour, panel);
     Premultiplied(page.textColour, text);
     unsigned char panelTexel[4] = {0, 0, 0, 0};
     Blend(panelTexel, panel, 1);
     const int x0 = std::max(page.left - originX, 0), x1 = std::min(page.right - originX, texels.width);
-    const int y0 = std::max(page.bottom - originY, 0), y1 = std::min(page.top - originY, texels.height);
+    const int y0 = std::max(page.bottom - originY, rowBegin), y1 = std::min(page.top - originY, rowEnd);
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
             memcpy(texels.At(x, y), panelTexel, 4);
 
-    // Laid out as the scene graph lays out a line of the default font: each glyph from the
-    // pen's place less its bearing, the pen moved on by its advance; no kerning.
-    osg::ref_ptr<osgText::Font> font = osgText::Font::getDefaultFont();
-    const float size = page.characterSize;
-    for (const PageLine& line : page.lines) {
-        float pen = line.x;
-        for (unsigned char code : line.text) {
-            osgText::Glyph* glyph = font->getGlyph(osgText::FontResolution(8, 12), code);
-            if (!glyph)
-                continue;
-            DrawGlyph(*glyph, pen + glyph->getHorizontalBearing().x() * size,
-                      line.baseline + glyph->getHorizontalBearing().y() * size, glyph->getWidth() * size,
-                      glyph->getHeight() * size, text, texels, originX, originY);
-            pen += glyph->getHorizontalAdvance() * size;
+    for (const PageLine& line : page.lines)
+        LayOut(line, page.characterSize, [&](const osgText::Glyph& glyph, const GlyphBox& box) {
+            DrawGlyph(glyph, box, text, texels, originX, originY, rowBegin, rowEnd);
+        });
+}
+
+void DrawPage(const Page& page, osg::Image& image, int originX, int originY)
+{
+    DrawPageRows(page, image, originX, originY, 0, image.t());
+}
+
+std::pair<int, int> LineRows(const PageLine& line, float characterSize)
+{
+    int bottom = 0, top = 0;
+    LayOut(line, characterSize, [&](const osgText::Glyph&, const GlyphBox& box) {
+        if (box.y1 <= box.y0)
+            return;
+        if (bottom == top) {
+            bottom = box.y0;
+            top = box.y1;
         }
-    }
+        bottom = std::min(bottom, box.y0);
+        top = std::max(top, box.y1);
+    });
+    return {bottom, top};
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <osg/Image>
@@ -30,9 +31,17 @@ struct Page {
 // textures), RGBA, all transparent.
 osg::ref_ptr<osg::Image> MakePageImage(int width, int height);
 
-// Draws PAGE into IMAGE (RGBA, a byte a channel, as MakePageImage makes it), whose texel (0, 0) is the window's pixel (ORIGIN_X, ORIGIN_Y), its
-// colours premultiplied by their alpha (for blending as GL_ONE, GL_ONE_MINUS_SRC_ALPHA): the
+// Draws PAGE into IMAGE (RGBA, a byte a channel, as MakePageImage makes it), whose texel
+// (0, 0) is the window's pixel (ORIGIN_X, ORIGIN_Y), its colours premultiplied by their alpha (for blending as GL_ONE, GL_ONE_MINUS_SRC_ALPHA): the
 // panel, the glyphs over it as the scene graph's text draws them (sampled linearly where the
 // character size is not the glyphs'), and transparent elsewhere. What lies outside the image
 // is left out.
 void DrawPage(const Page& page, osg::Image& image, int originX, int originY);
+
+// Draws only the image's rows from ROW_BEGIN up to, not including, ROW_END as DrawPage draws
+// them, and leaves the others as they are.
+void DrawPageRows(const Page& page, osg::Image& image, int originX, int originY, int rowBegin, int rowEnd);
+
+// The window's rows LINE's glyphs may touch at CHARACTER_SIZE, from the first up to, not
+// including, the second; none (an empty range) for a line without glyphs.
+std::pair<int, int> LineRows(const PageLine& line, float characterSize);

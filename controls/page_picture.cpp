@@ -1,6 +1,8 @@
 #include "controls/page_picture.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include <osg/BlendFunc>
 #include <osg/GL>
@@ -8,6 +10,57 @@
 #include <osg/PolygonMode>
 #include <osg/TexEnv>
 #include <osg/Texture2D>
+
+// The page the image holds, and the rows drawn again since the GL last had them: only those go
+// to the GL, a band of rows across the whole image (OpenGL ES 1 takes no row length).
+class PageUpload : public osg::Texture2D::SubloadCallback {
+public:
+    PageUpload(const Page& page, int originX, int originY) : drawn(page), originX(originX), originY(originY) {}
+
+    void load(const osg::Texture2D& texture, osg::State&) const override
+    {
+        const osg::Image& image = *texture.getImage();
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.s(), image.t(), 0, GL_RGBA, GL_UNSIGNED_BYTE, image.data());
+        rowBegin = rowEnd = 0;
+    }
+
+    void subload(const osg::Texture2D& texture, osg::State&) const override
+    {
+        if (rowBegin >= rowEnd)
+            return;
+        const osg::Image& image = *texture.getImage();
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rowBegin, image.s(), rowEnd - rowBegin, GL_RGBA, GL_UNSIGNED_BYTE,
+                        image.data(0, rowBegin));
+        rowBegin = rowEnd = 0;
+    }
+
+    void Changed(int begin, int end) const
+    {
+        if (begin >= end)
+            return;
+        rowBegin = rowBegin < rowEnd ? std::min(rowBegin, begin) : begin;
+        rowEnd = std::max(rowEnd, end);
+    }
+
+    Page drawn;
+    const int originX, originY;
+
+private:
+    mutable int rowBegin = 0, rowEnd = 0;
+};
+
+static bool SameLine(const PageLine& a, const PageLine& b)
+{
+    return a.x == b.x && a.baseline == b.baseline && a.text == b.text;
+}
+
+static bool SameLook(const Page& a, const Page& b)
+{
+    return a.left == b.left && a.bottom == b.bottom && a.right == b.right && a.top == b.top &&
+           a.characterSize == b.characterSize && a.textColour == b.textColour && a.panelColour == b.panelColour;
+}
 
 osg::ref_ptr<osg::Geode> MakePagePicture(const Page& page, int width, int height)
 {
@@ -45,6 +98,9 @@ osg::ref_ptr<osg::Geode> MakePagePicture(const Page& page, int width, int height
     texture->setResizeNonPowerOfTwoHint(false);
     texture->setUnRefImageDataAfterApply(false);
     texture->setDataVariance(osg::Object::DYNAMIC);
+    texture->setTextureSize(image->s(), image->t());
+    texture->setInternalFormat(GL_RGBA);
+    texture->setSubloadCallback(new PageUpload(page, left, bottom));
 
     osg::ref_ptr<osg::Geode> picture = new osg::Geode;
     picture->addDrawable(quad);
@@ -65,11 +121,40 @@ osg::ref_ptr<osg::Geode> MakePagePicture(const Page& page, int width, int height
 
 void RedrawPagePicture(osg::Geode& picture, const Page& page)
 {
-    const osg::Geometry* quad = picture.getDrawable(0)->asGeometry();
-    const osg::Vec3& origin = (*static_cast<const osg::Vec3Array*>(quad->getVertexArray()))[0];
     osg::Texture2D* texture =
         static_cast<osg::Texture2D*>(picture.getStateSet()->getTextureAttribute(0, osg::StateAttribute::TEXTURE));
-    osg::Image* image = texture->getImage();
-    DrawPage(page, *image, static_cast<int>(origin.x()), static_cast<int>(origin.y()));
-    image->dirty();
+    PageUpload& upload = *static_cast<PageUpload*>(texture->getSubloadCallback());
+    osg::Image& image = *texture->getImage();
+    // The rows of the lines that changed, as they were and as they are; all of them when the
+    // panel or the text's look changed.
+    std::vector<std::pair<int, int>> bands;
+    if (!SameLook(page, upload.drawn)) {
+        bands.push_back({0, image.t()});
+    } else {
+        const Page& before = upload.drawn;
+        for (size_t i = 0; i < std::max(page.lines.size(), before.lines.size()); ++i) {
+            const bool had = i < before.lines.size(), has = i < page.lines.size();
+            if (had && has && SameLine(before.lines[i], page.lines[i]))
+                continue;
+            for (const Page* side : {&before, &page}) {
+                if (i >= side->lines.size())
+                    continue;
+                const std::pair<int, int> rows = LineRows(side->lines[i], side->characterSize);
+                if (rows.first < rows.second)
+                    bands.push_back({rows.first - upload.originY, rows.second - upload.originY});
+            }
+        }
+    }
+    std::sort(bands.begin(), bands.end());
+    for (size_t i = 0; i < bands.size();) {
+        std::pair<int, int> band = bands[i];
+        for (++i; i < bands.size() && bands[i].first <= band.second; ++i)
+            band.second = std::max(band.second, bands[i].second);
+        band = {std::max(band.first, 0), std::min(band.second, image.t())};
+        if (band.first >= band.second)
+            continue;
+        DrawPageRows(page, image, upload.originX, upload.originY, band.first, band.second);
+        upload.Changed(band.first, band.second);
+    }
+    upload.drawn = page;
 }

@@ -11,6 +11,7 @@
 // beyond it to the window's right edge for a line longer than the panel, inside the window.
 osg::ref_ptr<osg::Geode> MakePagePicture(const Page& page, int width, int height);
 
-// Draws PAGE again into PICTURE (from MakePagePicture, with the same panel); the image goes
-// to the GL in the next frame.
+// Draws PAGE again into PICTURE (from MakePagePicture): the rows of the lines that changed
+// since it was last drawn (all of them if the panel or the text's look changed), which alone
+// go to the GL in the next frame.
 void RedrawPagePicture(osg::Geode& picture, const Page& page);

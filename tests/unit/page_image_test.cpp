@@ -84,6 +84,88 @@ TEST(PageImage, GlyphsAtAnotherSizeStayInTheirScaledBox)
     EXPECT_GE(brightest, 128);
 }
 
+std::vector<unsigned char> Bytes(const osg::Image& image)
+{
+    return std::vector<unsigned char>(image.data(), image.data() + image.getTotalSizeInBytes());
+}
+
+// A glyph filtered once is drawn again from what was kept: at another size, or at another
+// place within a pixel, it must be filtered anew.
+TEST(PageImage, AGlyphKeepsItsLookAtEachSizeAndPlaceWithinAPixel)
+{
+    const auto drawn = [](float size, float x) {
+        osg::ref_ptr<osg::Image> image = MakePageImage(64, 32);
+        DrawPage({0, 0, 64, 32, size, {{x, 8, "H"}}}, *image, 0, 0);
+        return image;
+    };
+    drawn(14, 10);
+    // At the glyphs' own size, after the same glyph at 14: each texel the panel or the text.
+    osg::ref_ptr<osg::Image> own = drawn(12, 10);
+    int inked = 0, ink = 0;
+    for (int y = 0; y < own->t(); ++y)
+        for (int x = 0; x < own->s(); ++x) {
+            const Texel texel = At(*own, x, y);
+            ASSERT_TRUE(texel == panel || texel == text) << "a blurred texel at " << x << ", " << y;
+            inked += texel == text ? 1 : 0;
+        }
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 8; ++x)
+            ink += Glyph('H').data(x, y)[0] == 255 ? 1 : 0;
+    EXPECT_EQ(inked, ink);
+    // Half a pixel on, the glyph is filtered differently; a whole pixel on, it is the same
+    // picture a pixel to the right.
+    osg::ref_ptr<osg::Image> whole = drawn(14, 10), half = drawn(14, 10.5f), halfOn = drawn(14, 11.5f);
+    EXPECT_NE(Bytes(*whole), Bytes(*half));
+    for (int y = 0; y < half->t(); ++y)
+        for (int x = 0; x + 1 < half->s(); ++x)
+            ASSERT_EQ(At(*half, x, y), At(*halfOn, x + 1, y)) << "at " << x << ", " << y;
+}
+
+// Drawing a picture again takes only the rows of the lines that changed; what it then holds
+// is what drawing the new page from nothing gives.
+TEST(PageImage, APictureDrawnAgainIsThePageDrawnAfresh)
+{
+    const Page first = {4, 92, 316, 236, 14,
+                        {{8, 219, "Frame rate  1234.5 /s"}, {8, 202, "Frame time  0.81 ms"}, {8, 185, "  cull 0.10  draw 0.20"},
+                         {8, 168, "Drawables   12"}}};
+    const auto with = [&](size_t line, const std::string& text) {
+        Page page = first;
+        page.lines[line].text = text;
+        return page;
+    };
+    Page fewer = first, more = first, moved = first, darker = first, apart = with(0, "Frame rate  1.0 /s");
+    apart.lines[3].text = "Drawables   9";
+    fewer.lines.pop_back();
+    more.lines.push_back({8, 151, "Vertices    4096"});
+    moved.lines[1].baseline -= 3;
+    darker.panelColour = osg::Vec4(0, 0, 0, 0.9f);
+    const struct {
+        const char* what;
+        Page page;
+    } rows[] = {
+        {"the same lines", first},
+        {"one figure changed", with(0, "Frame rate  987.6 /s")},
+        {"a line shorter", with(1, "Frame time  -")},
+        {"a line longer, past the panel", with(2, std::string(60, 'g'))},
+        {"two lines apart changed", apart},
+        {"a line fewer", fewer},
+        {"a line more", more},
+        {"a line moved down onto the next", moved},
+        {"another panel", darker},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        osg::ref_ptr<osg::Geode> picture = MakePagePicture(first, 320, 240);
+        RedrawPagePicture(*picture, row.page);
+        const auto* texture = static_cast<const osg::Texture2D*>(
+            picture->getStateSet()->getTextureAttribute(0, osg::StateAttribute::TEXTURE));
+        osg::ref_ptr<osg::Geode> fresh = MakePagePicture(row.page, 320, 240);
+        const auto* freshTexture = static_cast<const osg::Texture2D*>(
+            fresh->getStateSet()->getTextureAttribute(0, osg::StateAttribute::TEXTURE));
+        EXPECT_EQ(Bytes(*texture->getImage()), Bytes(*freshTexture->getImage()));
+    }
+}
+
 // Each row: a page that reaches past the image, and the image's place in the window. The
 // image sits in a larger buffer whose bytes around it must stay as they were.
 struct Overreach {
