@@ -142,10 +142,10 @@ static void DrawGlyph(const osgText::Glyph& image, const GlyphBox& box, const fl
     const int x0 = std::max(left, 0), x1 = std::min(left + glyph.width, texels.width);
     const int y0 = std::max(bottom, rowBegin), y1 = std::min(bottom + glyph.height, rowEnd);
     for (int y = y0; y < y1; ++y) {
-        const float* coverage = &glyph.coverage[(y - bottom) * glyph.width - left];
+        const float* row = glyph.coverage.data() + static_cast<size_t>(y - bottom) * glyph.width;
         for (int x = x0; x < x1; ++x)
-            if (coverage[x] > 0)
-                Blend(texels.At(x, y), colour, coverage[x]);
+            if (row[x - left] > 0)
+                Blend(texels.At(x, y), colour, row[x - left]);
     }
 }
 
