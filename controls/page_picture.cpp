@@ -25,6 +25,14 @@ public:
         rowBegin = rowEnd = 0;
     }
 
+    // The image never changes its size, so the texture made at load stays. The scene graph's
+    // own check matched it against mipmap levels a load leaves unset, found none, and made
+    // the texture and sent the whole image again every frame.
+    bool textureObjectValid(const osg::Texture2D& texture, osg::State& state) const override
+    {
+        return texture.getTextureObject(state.getContextID()) != nullptr;
+    }
+
     void subload(const osg::Texture2D& texture, osg::State&) const override
     {
         if (rowBegin >= rowEnd)

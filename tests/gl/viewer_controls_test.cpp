@@ -11,6 +11,7 @@
 #include <osg/Geode>
 #include <osg/Geometry>
 #include <osg/NodeVisitor>
+#include <osg/Texture2D>
 #include <osgGA/TrackballManipulator>
 #include <osgViewer/Viewer>
 
@@ -170,6 +171,56 @@ TEST_F(ViewerControls, TheStatisticsPageCountsTheScene)
         all += line + "\n";
     for (const char* expected : {"Drawables   2\n", "Vertices    10\n", "Primitives  4\n"})
         EXPECT_TRUE(all.find(expected) != std::string::npos) << "no line " << expected << "on the page:\n" << all;
+}
+
+// A page's picture goes to the GL once, when first shown, and stays there: its texture object
+// is the same from frame to frame, for the help (drawn once) and for the statistics page
+// (drawn again as its figures change).
+TEST_F(ViewerControls, APagesTextureIsMadeOnce)
+{
+    const auto textureOf = [](osg::Camera* page) -> osg::Texture2D* {
+        struct Find : osg::NodeVisitor {
+            Find() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
+            void apply(osg::Node& node) override
+            {
+                if (node.getStateSet() && !texture)
+                    texture = dynamic_cast<osg::Texture2D*>(
+                        node.getStateSet()->getTextureAttribute(0, osg::StateAttribute::TEXTURE));
+                traverse(node);
+            }
+            osg::Texture2D* texture = nullptr;
+        } find;
+        page->accept(find);
+        return find.texture;
+    };
+    const struct {
+        const char* what;
+        SDL_Scancode scancode;
+        SDL_Keycode sym;
+        int taps;
+    } pages[] = {{"help", SDL_SCANCODE_TAB, SDLK_TAB, 1}, {"statistics page", SDL_SCANCODE_F, SDLK_f, 2}};
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.what);
+        const unsigned int before = viewer_.getNumSlaves();
+        for (int tap = 0; tap < page.taps; ++tap)
+            Tap(KeyboardRecord(SDL_KEYDOWN, page.scancode, page.sym), KeyboardRecord(SDL_KEYUP, page.scancode, page.sym));
+        Frame();
+        ASSERT_EQ(viewer_.getNumSlaves(), before + 1);
+        osg::Texture2D* texture = textureOf(viewer_.getSlave(before)._camera.get());
+        ASSERT_NE(texture, nullptr) << "no textured picture on the page";
+        const unsigned int contextID = window_->getState()->getContextID();
+        ASSERT_NE(texture->getTextureObject(contextID), nullptr) << "not on the GL after a frame";
+        const GLuint name = texture->getTextureObject(contextID)->id();
+        // Long enough of the viewer's clock for the statistics page to be written again.
+        const double start = viewer_.elapsedTime();
+        int frames = 0;
+        while (frames < 5 || viewer_.elapsedTime() - start < 0.6) {
+            Frame();
+            ++frames;
+            ASSERT_NE(texture->getTextureObject(contextID), nullptr);
+            ASSERT_EQ(texture->getTextureObject(contextID)->id(), name) << "made again at frame " << frames;
+        }
+    }
 }
 
 // The scene's toggles (textures, lighting, back faces, polygon mode) are the scene's: the help
