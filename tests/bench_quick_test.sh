@@ -5,6 +5,11 @@
 # split of every run's instructions. Values are the bench's to report, not this test's.
 set -euo pipefail
 : "${SOURCE_DIR:?}" "${BENCH_BUILD:?}"
+# Started from a folder of its own: the bench leaves nothing where it is started (the replayed
+# session takes a screenshot, which goes to the bench's own folder).
+started=$(mktemp -d "${TMPDIR:-/tmp}/wizview-bench-quick.XXXXXX")
+trap 'rm -rf "$started"' EXIT
+cd "$started"
 "$SOURCE_DIR/scripts/bench" --quick >"$BENCH_BUILD/bench_quick.log" 2>&1 || {
     tail -n 20 "$BENCH_BUILD/bench_quick.log" >&2
     echo "FAIL: scripts/bench --quick failed" >&2
@@ -13,6 +18,9 @@ set -euo pipefail
 summary="$BENCH_BUILD/bench-quick/summary.txt"
 instructions="$BENCH_BUILD/bench-quick/instructions.txt"
 fail() { echo "FAIL: $*" >&2; exit 1; }
+left=$(ls -A "$started")
+[ -z "$left" ] || fail "the bench left files where it was started: $left"
+ls "$BENCH_BUILD"/bench-quick/replay/wizview-*.png >/dev/null 2>&1 || fail "no screenshot of the replayed session in bench-quick/replay/"
 [ -s "$summary" ] || fail "no summary"
 number='^-?[0-9]+(\.[0-9]+)?(e[+-]?[0-9]+)?$'
 awk -v number="$number" 'NF != 4 || ($3 !~ number && $3 != "nan") { print "malformed: " $0; bad = 1 } END { exit bad }' "$summary" >&2 \
