@@ -127,6 +127,13 @@ osg::ref_ptr<osg::Geode> MakePagePicture(const Page& page, int width, int height
     return picture;
 }
 
+const Page& ShownPage(const osg::Geode& picture)
+{
+    const osg::Texture2D* texture =
+        static_cast<const osg::Texture2D*>(picture.getStateSet()->getTextureAttribute(0, osg::StateAttribute::TEXTURE));
+    return static_cast<const PageUpload*>(texture->getSubloadCallback())->drawn;
+}
+
 void RedrawPagePicture(osg::Geode& picture, const Page& page)
 {
     osg::Texture2D* texture =

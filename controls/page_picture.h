@@ -15,3 +15,6 @@ osg::ref_ptr<osg::Geode> MakePagePicture(const Page& page, int width, int height
 // since it was last drawn (all of them if the panel or the text's look changed), which alone
 // go to the GL in the next frame.
 void RedrawPagePicture(osg::Geode& picture, const Page& page);
+
+// The page PICTURE shows: the one it was made with, or the one it was last drawn again with.
+const Page& ShownPage(const osg::Geode& picture);

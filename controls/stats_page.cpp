@@ -9,7 +9,6 @@
 
 #include <osg/Geode>
 #include <osg/Stats>
-#include <osg/ValueObject>
 
 static const int characterSize = 14, lineHeight = 17, margin = 4;
 static const int lineCount = 8;
@@ -18,23 +17,17 @@ static const char* const primitiveModes[] = {"GL_POINTS", "GL_LINES", "GL_LINE_S
                                              "GL_TRIANGLES", "GL_TRIANGLE_STRIP", "GL_TRIANGLE_FAN",
                                              "GL_QUADS", "GL_QUAD_STRIP", "GL_POLYGON"};
 
-// The page's panel and its lines, in window pixels.
-static Page StatsPage(int width, int height, const std::vector<std::string>& lines)
+// The page's panel, in window pixels, without lines.
+static Page EmptyStatsPage(int width, int height)
 {
     const int top = height - margin, bottom = top - lineCount * lineHeight - 2 * margin;
-    Page page = {margin, bottom, width - margin, top, characterSize, {}};
-    for (size_t i = 0; i < lines.size(); ++i)
-        page.lines.push_back({2.0f * margin, float(top - margin - (int(i) + 1) * lineHeight + 4), lines[i]});
-    return page;
+    return {margin, bottom, width - margin, top, characterSize, {}};
 }
 
 osg::ref_ptr<osg::Camera> MakeStatsPage(int width, int height)
 {
     osg::ref_ptr<osg::Camera> page = MakeOverlayCamera(width, height);
-    page->addChild(MakePagePicture(StatsPage(width, height, {}), width, height));
-    // The size it was laid out for, which the page keeps when the window's changes.
-    page->setUserValue("width", width);
-    page->setUserValue("height", height);
+    page->addChild(MakePagePicture(EmptyStatsPage(width, height), width, height));
     return page;
 }
 
@@ -123,19 +116,20 @@ void UpdateStatsPage(osg::Camera* page, const osgViewer::ViewerBase& viewer, con
         "Vertices    " + Count(scene, "Visible vertex count"),
         "Primitives  " + (anyPrimitives ? std::to_string(static_cast<long long>(primitives + 0.5)) : std::string("-")),
     };
-    // The picture is drawn again only when a line changed.
-    osg::Geode* picture = page->getChild(0)->asGeode();
-    const std::vector<std::string> shown(lines, lines + lineCount);
-    if (picture->getDescriptions() == shown)
-        return;
-    picture->setDescriptions(shown);
-    int width = 0, height = 0;
-    page->getUserValue("width", width);
-    page->getUserValue("height", height);
-    RedrawPagePicture(*picture, StatsPage(width, height, shown));
+    // The page keeps the place it was laid out in when the window's size changes; only the
+    // lines that changed are drawn again.
+    osg::Geode& picture = *page->getChild(0)->asGeode();
+    Page shown = ShownPage(picture);
+    shown.lines.clear();
+    for (int i = 0; i < lineCount; ++i)
+        shown.lines.push_back({2.0f * margin, float(shown.top - margin - (i + 1) * lineHeight + 4), lines[i]});
+    RedrawPagePicture(picture, shown);
 }
 
 std::vector<std::string> StatsPageLines(const osg::Camera* page)
 {
-    return page->getChild(0)->getDescriptions();
+    std::vector<std::string> lines;
+    for (const PageLine& line : ShownPage(*page->getChild(0)->asGeode()).lines)
+        lines.push_back(line.text);
+    return lines;
 }
