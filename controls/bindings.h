@@ -18,7 +18,7 @@ enum Action {
     ACTION_ZOOM_OUT,
     ACTION_STEP_OUT,
     ACTION_HOME_VIEW,
-    ACTION_NOTHING,
+    ACTION_NEXT_MODEL,
     ACTION_LIGHTING,
     ACTION_STATISTICS,
     ACTION_TURNTABLE,
@@ -26,6 +26,7 @@ enum Action {
     ACTION_POLYGONS,
     ACTION_TEXTURES,
     ACTION_HELP,
+    ACTION_PREVIOUS_MODEL,
     ACTION_SCREENSHOT,
     ACTION_QUIT,
     ACTION_COUNT
@@ -53,7 +54,7 @@ extern const char* const shiftButton;  // the button that shifts the others
 extern const Binding bindings[];
 extern const int bindingCount;
 
-// What the action does, as the help says it: "orbit", "home view", "nothing", ...
+// What the action does, as the help says it: "orbit", "home view", ...
 const char* ActionName(Action action);
 // "Shift + pad" for a shifted binding, "pad" otherwise.
 std::string BindingButton(const Binding& binding);

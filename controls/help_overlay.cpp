@@ -24,7 +24,7 @@ static std::vector<std::string> HelpLines()
             continue;
         std::string line = Padded(binding.button, 8) + Padded(ActionName(binding.action), 12);
         for (int j = 0; j < bindingCount; ++j)
-            if (bindings[j].shift == SHIFTED && strcmp(bindings[j].button, binding.button) == 0 && bindings[j].action != ACTION_NOTHING)
+            if (bindings[j].shift == SHIFTED && strcmp(bindings[j].button, binding.button) == 0)
                 line += ActionName(bindings[j].action);
         lines.push_back(line);
     }
