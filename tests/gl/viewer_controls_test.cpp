@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -94,6 +95,14 @@ bool Exists(const std::string& name)
 {
     struct stat st {};
     return stat(name.c_str(), &st) == 0;
+}
+
+// The window's pixels, RGBA, rows from the bottom.
+std::vector<unsigned char> WindowPixels()
+{
+    std::vector<unsigned char> pixels(side * side * 4);
+    glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
 }
 
 struct ScreenshotKey {
@@ -234,9 +243,7 @@ TEST_F(ViewerControls, TheHelpLooksTheSameWhateverTheScenesTogglesAre)
     const auto picture = [&] {
         Frame();
         Frame();
-        std::vector<unsigned char> pixels(side * side * 4);
-        glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
+        return WindowPixels();
     };
     key(SDL_SCANCODE_TAB, SDLK_TAB);
     const std::vector<unsigned char> help = picture();
@@ -263,6 +270,34 @@ TEST_F(ViewerControls, TheHelpLooksTheSameWhateverTheScenesTogglesAre)
             for (int more = 0; more < 2; ++more)
                 key(toggle.scancode, toggle.sym);  // round the polygon modes to fill
     }
+}
+
+// The frame rate line's panel is dark and see-through: over a white picture, the pixels it
+// changes are the white through black at 0.7, or the text over that, never the panel's own
+// black.
+TEST_F(ViewerControls, TheFrameRateLinesPanelShowsThePictureThroughIt)
+{
+    viewer_.setSceneData(new osg::Group);
+    viewer_.getCamera()->setClearColor(osg::Vec4(1, 1, 1, 1));
+    Frame();
+    const std::vector<unsigned char> bare = WindowPixels();
+    Tap(KeyboardRecord(SDL_KEYDOWN, SDL_SCANCODE_F, SDLK_f), KeyboardRecord(SDL_KEYUP, SDL_SCANCODE_F, SDLK_f));
+    Frame();
+    Frame();
+    const std::vector<unsigned char> shown = WindowPixels();
+    const int throughPanel = 77;  // 255 * (1 - 0.7)
+    int changed = 0, seenThrough = 0, darkest = 255;
+    for (size_t pixel = 0; pixel < shown.size(); pixel += 4) {
+        if (std::equal(&shown[pixel], &shown[pixel] + 3, &bare[pixel]))
+            continue;
+        changed += 1;
+        // The brightest channel: the text's colour may lack blue.
+        const int bright = std::max({shown[pixel], shown[pixel + 1], shown[pixel + 2]});
+        darkest = std::min(darkest, bright);
+        seenThrough += std::abs(bright - throughPanel) <= 3 ? 1 : 0;
+    }
+    EXPECT_GT(seenThrough, 100) << "of the " << changed << " pixels the line changed, few show the picture through the panel";
+    EXPECT_GE(darkest, throughPanel - 3) << "a pixel darker than the picture through the panel";
 }
 
 }  // namespace
