@@ -18,6 +18,8 @@
 
 #include "app/notices.h"
 #include "controls/controls.h"
+#include "controls/overlay_camera.h"
+#include "controls/page_picture.h"
 #include "controls/stats_page.h"
 #include "events/event_records.h"
 #include "tests/gl/gl_context.h"
@@ -298,6 +300,40 @@ TEST_F(ViewerControls, TheFrameRateLinesPanelShowsThePictureThroughIt)
     }
     EXPECT_GT(seenThrough, 100) << "of the " << changed << " pixels the line changed, few show the picture through the panel";
     EXPECT_GE(darkest, throughPanel - 3) << "a pixel darker than the picture through the panel";
+}
+
+// A page drawn again reaches the screen in every band of rows it changed, two lines far
+// apart among them, while the lines between stay: the window shows what a picture of the new
+// page made afresh shows.
+TEST_F(ViewerControls, APageDrawnAgainShowsEveryLineThatChanged)
+{
+    const Page first = {0, 0, side, side, 12, {{2, 50, "12.5"}, {2, 36, "kept"}, {2, 22, "same"}, {2, 8, "3 ms"}}};
+    Page next = first;
+    next.lines[0].text = "98.0";
+    next.lines[3].text = "47 ms";
+    const auto shown = [&](osg::Geode* picture) {
+        osg::ref_ptr<osg::Camera> overlay = MakeOverlayCamera(side, side);
+        overlay->addChild(picture);
+        viewer_.setSceneData(overlay);
+        Frame();
+        return WindowPixels();
+    };
+    const std::vector<unsigned char> fresh = shown(MakePagePicture(next, side, side));
+    osg::ref_ptr<osg::Geode> picture = MakePagePicture(first, side, side);
+    const std::vector<unsigned char> before = shown(picture);
+    RedrawPagePicture(*picture, next);
+    Frame();
+    const std::vector<unsigned char> after = WindowPixels();
+    // The window's rows that differ from the fresh picture's.
+    const auto differing = [&](const std::vector<unsigned char>& pixels) {
+        std::string rows;
+        for (int y = 0; y < side; ++y)
+            if (!std::equal(&pixels[y * side * 4], &pixels[(y + 1) * side * 4], &fresh[y * side * 4]))
+                rows += " " + std::to_string(y);
+        return rows;
+    };
+    ASSERT_NE(differing(before), "") << "the two pages look the same";
+    EXPECT_EQ(differing(after), "") << "rows of the window that show the page as it was";
 }
 
 }  // namespace
