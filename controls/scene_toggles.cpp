@@ -28,7 +28,8 @@ SceneToggles::SceneToggles(osg::StateSet* stateSet) : osgGA::StateSetManipulator
 bool SceneToggles::handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions)
 {
     if (event.getEventType() == osgGA::GUIEventAdapter::KEYDOWN) {
-        const osg::ref_ptr<osgGA::GUIEventAdapter> asFirst = AsFirstKey(event, toggles, sizeof toggles / sizeof toggles[0]);
+        const osg::ref_ptr<osgGA::GUIEventAdapter> asFirst =
+            AsFirstKey(event, toggles, sizeof toggles / sizeof toggles[0]);
         if (asFirst)
             return osgGA::StateSetManipulator::handle(*asFirst, actions);
     }

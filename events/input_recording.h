@@ -36,8 +36,8 @@ void RecordInput(const SDL_Event& record);
 // next or previous model's key (shown, or found unreadable).
 void RecordModelTaken();
 // Writes the turn's frame with what RecordInput and RecordModelTaken kept since the last one.
-// A turn that drew nothing and took nothing is left out. A write that fails leaves the file at its last
-// whole frame, says so once on standard error and ends the recording.
+// A turn that drew nothing and took nothing is left out. A write that fails leaves the file
+// at its last whole frame, says so once on standard error and ends the recording.
 void RecordFrame(uint64_t microseconds, bool drawn);
 // Closes the file (at the end of the run).
 void StopRecording();

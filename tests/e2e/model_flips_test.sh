@@ -82,7 +82,9 @@ flip() {
     if [ -n "${3:-}" ]; then
         shown=$((shown + 1))
         wait_lines "$WORK/out" '^model ' "$shown" "the model after $1"
-        [ "$(grep '^model ' "$WORK/out" | tail -n 1)" = "model $models/$2" ] || fail "$1: $(grep '^model ' "$WORK/out" | tail -n 1), not $2"
+        local line
+        line=$(grep '^model ' "$WORK/out" | tail -n 1)
+        [ "$line" = "model $models/$2" ] || fail "$1: '$line', not $2"
         settle "$WORK/now.png"
         expect_square "$1 to $2" "$WORK/now.png" "$3" "$4"
     else
@@ -152,6 +154,7 @@ settle "$WORK/now.png"
 [ "$(changed_pixels "$WORK/spaceship.png" "$WORK/now.png")" -eq 0 ] || fail "back on the spaceship: not its first picture"
 quit_by_key
 wait_viewer
+[ "$STATUS" -eq 0 ] || fail "from the spaceship: status $STATUS"
 echo "ok: from the bundled spaceship to the working directory's a.osg and back"
 
 # A quit while the next model loads: its read waits for ever on a FIFO nobody writes.
