@@ -16,6 +16,8 @@ namespace {
 const int32_t largestWindowSide = 32767;
 const int32_t largestValue = 0x7FFFFFFF;
 
+// The values a, b, c and d of each kind of record (docs/replay.md's columns): the field of the
+// SDL event each is taken from and put back into, and what a replay takes.
 #define FIELD(member) {offsetof(SDL_Event, member), sizeof(static_cast<SDL_Event*>(0)->member)}
 #define BYTE(member, value) {FIELD(member), value}
 #define NO_BYTE {{0, 0}, 0}
