@@ -25,6 +25,7 @@
 #include "events/event_records.h"
 #include "tests/gl/gl_context.h"
 #include "tests/gl/viewer_context.h"
+#include "tests/support/models.h"
 #include "viewer/translate_event.h"
 
 namespace {
@@ -43,12 +44,8 @@ osg::ref_ptr<osg::Node> Model()
         {GL_TRIANGLES, {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}},
         {GL_TRIANGLE_STRIP, {{2, 0, 0}, {3, 0, 0}, {2, 0, 1}, {3, 0, 1}}},
     };
-    for (const auto& part : parts) {
-        osg::ref_ptr<osg::Geometry> geometry = new osg::Geometry;
-        geometry->setVertexArray(new osg::Vec3Array(part.corners.begin(), part.corners.end()));
-        geometry->addPrimitiveSet(new osg::DrawArrays(part.mode, 0, static_cast<GLsizei>(part.corners.size())));
-        geode->addDrawable(geometry);
-    }
+    for (const auto& part : parts)
+        geode->addDrawable(Drawing(part.corners, {part.mode}));
     return geode;
 }
 
