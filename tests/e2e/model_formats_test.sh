@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# The models people bring, in every format of the table below, each written by our own
+# tool (MAKE_MODEL_CORPUS, the desktop build's tools/make_model_corpus.cpp): this build
+# reads each and draws it as the desktop build (DESKTOP_WIZVIEW) does, up to a few pixels;
+# no file is left unread ("No data loaded.", a plugin not found), and the scene graph
+# prints no warning but the lines the table allows. With BUNDLE (the handheld build's
+# tarball), the bundle's start script runs each model instead, on the stand-in handheld,
+# its picture read from /dev/fb0 (see handheld/bundle_test.sh).
+# PICTURES=FOLDER keeps every picture there.
+. "$(dirname "$0")/../handheld/lib.sh"
+. "$(dirname "$0")/../handheld/framebuffer.sh"
+: "${MAKE_MODEL_CORPUS:?}" "${DESKTOP_WIZVIEW:?}"
+[ -x "$DESKTOP_WIZVIEW" ] || fail "no desktop viewer at $DESKTOP_WIZVIEW: build it first (scripts/build default)"
+tolerance=200  # pixels of 76800 that may differ by more than 2 %
+
+# format | file | what the reader makes of it
+formats='
+3ds        box.3ds           triangles, a material per face
+ac         box.ac            indexed quads, a material per face
+dae        box.dae           polygon lists, a material per face
+dxf        box.dxf           faces coloured by layer
+lwo        box.lwo           polygons, a surface per face
+lws        box.lws           a scene loading box.lwo
+md2        box.md2           a frame of triangles, a skin in png
+obj        box.obj           polygons with box.mtl materials
+normals    short-normals.obj normals half a unit long
+ply        box.ply           indexed quads, vertex colours
+stl        box.stl           triangles
+x          box.x             polygons, materials, a texture in png
+bsp        map.bsp           a polygon face, a tga texture and a lightmap of another internal format
+osg        primitives.osg    quads, quad strips, polygons (indexed and not), flat shading, a png texture
+osgt       primitives.osgt   the same, through the serializers
+osgb       primitives.osgb   the same, binary
+ive        primitives.ive    the same, its texture inside
+png        image-png.osg     a square textured from checker.png
+jpeg       image-jpg.osg     ... checker.jpg
+bmp        image-bmp.osg     ... checker.bmp
+tga        image-tga.osg     ... checker.tga
+rgb        image-rgb.osg     ... checker.rgb
+dds        image-dds.osg     ... checker.dds
+gif        image-gif.osg     ... checker.gif
+'
+# What the readers say on standard error about these files, and may.
+allowed_notices='^Loading object "'
+
+CORPUS="$WORK/corpus"
+mkdir -p "$CORPUS"
+"$MAKE_MODEL_CORPUS" "$CORPUS" || fail "the corpus could not be written"
+[ -z "${PICTURES:-}" ] || mkdir -p "$PICTURES"
+keep() { [ -z "${PICTURES:-}" ] || cp "$1" "$PICTURES/$2"; }
+
+# check_output FORMAT: the run read its model, and said nothing it may not.
+check_output() {
+    grep -qx 'No data loaded\.' "$WORK/out" && fail "$1: No data loaded."
+    local notices
+    notices=$(grep -v "$allowed_notices" "$WORK/err" || true)
+    [ -z "$notices" ] || fail "$1: the scene graph printed: $(head -n 3 <<<"$notices")"
+}
+
+# The desktop build's pictures, on an X server of its own.
+viewer=$WIZVIEW
+WIZVIEW=$DESKTOP_WIZVIEW
+start_xvfb
+while read -r format file _; do
+    [ -n "$format" ] || continue
+    echo "$format: the desktop build"
+    start_viewer "$CORPUS/$file"
+    wait_window
+    wait_for_model "$WORK/first.png"
+    settle "$WORK/desktop-$format.png"
+    press_escape
+    wait_viewer
+    [ "$STATUS" -eq 0 ] || fail "the desktop build on $file: status $STATUS"
+    check_output "the desktop build on $file"
+    keep "$WORK/desktop-$format.png" "desktop-$format.png"
+done <<<"$formats"
+WIZVIEW=$viewer
+
+results=()
+if [ -n "${BUNDLE:-}" ]; then
+    # The bundle on the stand-in handheld: no X server.
+    kill "$XVFB_PID"
+    wait "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=
+    unset DISPLAY SDL_VIDEODRIVER
+    require_standin
+    unpack_bundle "$BUNDLE"
+    while read -r format file _; do
+        [ -n "$format" ] || continue
+        echo "$format: the bundle"
+        create_image
+        start_bundle "$CORPUS/$file"
+        fb_wait_for_model "$WORK/first.png"
+        fb_settle "$WORK/$format.png"
+        escape_button_quits "$file"
+        check_output "the bundle on $file"
+        keep "$WORK/$format.png" "bundle-$format.png"
+        off=$(off_565 "$WORK/desktop-$format.png" "$WORK/$format.png.raw")
+        [ "$off" -le "$tolerance" ] || fail "$format ($file): $off pixels of /dev/fb0 differ from the desktop build's picture beyond RGB565 rounding (at most $tolerance may)"
+        echo "$format: $off pixels off"
+        results+=("$format $off")
+    done <<<"$formats"
+else
+    while read -r format file _; do
+        [ -n "$format" ] || continue
+        echo "$format: this build"
+        start_viewer "$CORPUS/$file"
+        wait_window
+        wait_for_model "$WORK/first.png"
+        settle "$WORK/$format.png"
+        press_escape
+        wait_viewer
+        [ "$STATUS" -eq 0 ] || fail "$file: status $STATUS"
+        check_output "$file"
+        keep "$WORK/$format.png" "$format.png"
+        differ=$(changed_pixels "$WORK/$format.png" "$WORK/desktop-$format.png")
+        [ "$differ" -le "$tolerance" ] || fail "$format ($file): $differ pixels differ from the desktop build's picture (at most $tolerance may)"
+        echo "$format: $differ pixels off"
+        results+=("$format $differ")
+    done <<<"$formats"
+fi
+echo "ok: ${#results[@]} formats drawn as the desktop build draws them (pixels off): $(IFS=,; echo "${results[*]}" | sed 's/,/, /g')"
