@@ -11,10 +11,10 @@ namespace input_file {
 
 namespace {
 
-const std::int32_t largestWindowSide = 32767;
+const int32_t largestWindowSide = 32767;
 
 // The kinds of record the file holds, by its own numbers.
-enum Kind : std::uint8_t {
+enum Kind {
     KEY_DOWN = 1,
     KEY_UP,
     MOUSE_MOTION,
@@ -23,70 +23,79 @@ enum Kind : std::uint8_t {
     MOUSE_WHEEL,
     WINDOW_RESIZED,
     WINDOW_CLOSE,
-    QUIT,
+    QUIT
 };
 
-void PutU32(std::uint8_t* at, std::uint32_t v)
+void PutU32(uint8_t* at, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
-        at[i] = static_cast<std::uint8_t>(v >> (8 * i));
+        at[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-std::uint32_t GetU32(const std::uint8_t* at)
+uint32_t GetU32(const uint8_t* at)
 {
-    std::uint32_t v = 0;
+    uint32_t v = 0;
     for (int i = 3; i >= 0; --i)
         v = (v << 8) | at[i];
     return v;
 }
 
-std::int32_t GetI32(const std::uint8_t* at)
+int32_t GetI32(const uint8_t* at)
 {
-    const std::uint32_t v = GetU32(at);
-    std::int32_t s;
+    const uint32_t v = GetU32(at);
+    int32_t s;
     std::memcpy(&s, &v, sizeof s);
     return s;
 }
 
+// Writes why a record is refused into the caller's buffer, and gives that buffer back.
+struct Reason {
+    Reason(char* buffer, std::size_t size) : why(buffer), whySize(size) {}
+    const char* operator()(const char* format, long long a, long long b = 0) const
+    {
+        snprintf(why, whySize, format, a, b);
+        return why;
+    }
+    char* why;
+    std::size_t whySize;
+};
+
 }  // namespace
 
-void PutU16(std::uint8_t* at, std::uint16_t v)
+void PutU16(uint8_t* at, uint16_t v)
 {
-    at[0] = static_cast<std::uint8_t>(v);
-    at[1] = static_cast<std::uint8_t>(v >> 8);
+    at[0] = static_cast<uint8_t>(v);
+    at[1] = static_cast<uint8_t>(v >> 8);
 }
 
-void PutU64(std::uint8_t* at, std::uint64_t v)
+void PutU64(uint8_t* at, uint64_t v)
 {
     for (int i = 0; i < 8; ++i)
-        at[i] = static_cast<std::uint8_t>(v >> (8 * i));
+        at[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-std::uint16_t GetU16(const std::uint8_t* at)
+uint16_t GetU16(const uint8_t* at)
 {
-    return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
+    return static_cast<uint16_t>(at[0] | (at[1] << 8));
 }
 
-std::uint64_t GetU64(const std::uint8_t* at)
+uint64_t GetU64(const uint8_t* at)
 {
-    std::uint64_t v = 0;
+    uint64_t v = 0;
     for (int i = 7; i >= 0; --i)
         v = (v << 8) | at[i];
     return v;
 }
 
-const char* DecodeRecord(const std::uint8_t* in, SDL_Event& event, char* why, std::size_t whySize)
+const char* DecodeRecord(const uint8_t* in, SDL_Event& event, char* why, std::size_t whySize)
 {
-    std::int32_t v[4];
+    int32_t v[4];
     for (int i = 0; i < 4; ++i)
         v[i] = GetI32(in + 4 + 4 * i);
-    const auto say = [&](const char* format, long long a, long long b = 0) {
-        snprintf(why, whySize, format, a, b);
-        return why;
-    };
+    const Reason say(why, whySize);
     if (in[1] != 0 || in[2] != 0 || in[3] != 0)
         return say("bytes 1 to 3 of a record are %lld, not 0", (in[1] << 16) | (in[2] << 8) | in[3]);
-    event = SDL_Event{};
+    std::memset(&event, 0, sizeof event);
     // The values each kind uses; the others must be 0.
     int used = 0;
     switch (in[0]) {
@@ -155,12 +164,12 @@ const char* DecodeRecord(const std::uint8_t* in, SDL_Event& event, char* why, st
     for (int i = used; i < 4; ++i)
         if (v[i] != 0)
             return say("value %lld of this kind of record is %lld, not 0", i + 1, v[i]);
-    return nullptr;
+    return NULL;
 }
 
-bool EncodeRecord(const SDL_Event& event, std::uint8_t* out)
+bool EncodeRecord(const SDL_Event& event, uint8_t* out)
 {
-    std::int32_t v[4] = {0, 0, 0, 0};
+    int32_t v[4] = {0, 0, 0, 0};
     Kind kind;
     switch (event.type) {
     case SDL_KEYDOWN:
@@ -188,7 +197,7 @@ bool EncodeRecord(const SDL_Event& event, std::uint8_t* out)
         kind = MOUSE_WHEEL;
         v[0] = event.wheel.x;
         v[1] = event.wheel.y;
-        v[2] = static_cast<std::int32_t>(event.wheel.direction);
+        v[2] = static_cast<int32_t>(event.wheel.direction);
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_RESIZED) {
@@ -210,11 +219,11 @@ bool EncodeRecord(const SDL_Event& event, std::uint8_t* out)
     std::memset(out, 0, recordSize);
     out[0] = kind;
     for (int i = 0; i < 4; ++i)
-        PutU32(out + 4 + 4 * i, static_cast<std::uint32_t>(v[i]));
+        PutU32(out + 4 + 4 * i, static_cast<uint32_t>(v[i]));
     // Only what a replay takes back is written.
     SDL_Event check;
     char why[160];
-    return DecodeRecord(out, check, why, sizeof why) == nullptr;
+    return DecodeRecord(out, check, why, sizeof why) == NULL;
 }
 
 }  // namespace input_file

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
+#include <stdint.h>
 
 #include <SDL.h>
 
@@ -14,22 +14,22 @@ const std::size_t prefixSize = sizeof headerPrefix - 1;
 const std::size_t headerSize = 16;
 const std::size_t frameSize = 12;
 const std::size_t recordSize = 20;
-const std::uint8_t frameMark = 'F';
-const std::uint8_t drawnFlag = 1;
+const uint8_t frameMark = 'F';
+const uint8_t drawnFlag = 1;
 const std::size_t mostRecordsInFrame = 0xFFFF;
 // Past this, a time in microseconds no longer converts to seconds exactly.
-const std::uint64_t latestMicroseconds = std::uint64_t(1) << 53;
+const uint64_t latestMicroseconds = uint64_t(1) << 53;
 
-void PutU16(std::uint8_t* at, std::uint16_t v);
-void PutU64(std::uint8_t* at, std::uint64_t v);
-std::uint16_t GetU16(const std::uint8_t* at);
-std::uint64_t GetU64(const std::uint8_t* at);
+void PutU16(uint8_t* at, uint16_t v);
+void PutU64(uint8_t* at, uint64_t v);
+uint16_t GetU16(const uint8_t* at);
+uint64_t GetU64(const uint8_t* at);
 
 // A record's recordSize bytes, or false for a kind the file does not hold.
-bool EncodeRecord(const SDL_Event& event, std::uint8_t* out);
-// Why a record's bytes hold no record (written into why), or nullptr when they do: then
+bool EncodeRecord(const SDL_Event& event, uint8_t* out);
+// Why a record's bytes hold no record (written into why), or NULL when they do: then
 // the record is filled into event.
-const char* DecodeRecord(const std::uint8_t* in, SDL_Event& event, char* why, std::size_t whySize);
+const char* DecodeRecord(const uint8_t* in, SDL_Event& event, char* why, std::size_t whySize);
 
 // The descriptor of the file being replayed, or -1.
 int ReplayedFileDescriptor();
