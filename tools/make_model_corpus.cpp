@@ -67,11 +67,14 @@ osg::Vec3 FaceNormal(int face)
     return n;
 }
 
+// Ambient as diffuse: the ac reader's materials follow the vertex colours for their diffuse
+// colour alone, which OpenGL ES 1 cannot do (it follows them for both, docs/gles1.md); a
+// material whose two agree looks the same either way.
 osg::ref_ptr<osg::Material> Coloured(const osg::Vec4& colour)
 {
     osg::ref_ptr<osg::Material> material = new osg::Material;
     material->setDiffuse(osg::Material::FRONT_AND_BACK, colour);
-    material->setAmbient(osg::Material::FRONT_AND_BACK, colour * 0.3f);
+    material->setAmbient(osg::Material::FRONT_AND_BACK, colour);
     return material;
 }
 

@@ -11,7 +11,9 @@
 . "$(dirname "$0")/../handheld/framebuffer.sh"
 : "${MAKE_MODEL_CORPUS:?}" "${DESKTOP_WIZVIEW:?}"
 [ -x "$DESKTOP_WIZVIEW" ] || fail "no desktop viewer at $DESKTOP_WIZVIEW: build it first (scripts/build default)"
-tolerance=200  # pixels of 76800 that may differ by more than 2 %
+# Pixels of 76800 that may differ by more than 2 %: the edges of texels drawn nearest (the
+# md2 reader's skins) fall a pixel apart in 200 or so between the two GLs.
+tolerance=400
 
 # format | file | what the reader makes of it
 formats='
@@ -57,6 +59,19 @@ check_output() {
     [ -z "$notices" ] || fail "$1: the scene graph printed: $(head -n 3 <<<"$notices")"
 }
 
+# viewer_picture FILE PICTURE WHAT: the corpus's FILE in the viewer (WIZVIEW) on this X
+# server, its settled picture as PICTURE.
+viewer_picture() {
+    start_viewer "$CORPUS/$1"
+    wait_window
+    wait_for_model "$WORK/first.png"
+    settle "$2"
+    press_escape
+    wait_viewer
+    [ "$STATUS" -eq 0 ] || fail "$3 on $1: status $STATUS"
+    check_output "$3 on $1"
+}
+
 # The desktop build's pictures, on an X server of its own.
 viewer=$WIZVIEW
 WIZVIEW=$DESKTOP_WIZVIEW
@@ -64,14 +79,7 @@ start_xvfb
 while read -r format file _; do
     [ -n "$format" ] || continue
     echo "$format: the desktop build"
-    start_viewer "$CORPUS/$file"
-    wait_window
-    wait_for_model "$WORK/first.png"
-    settle "$WORK/desktop-$format.png"
-    press_escape
-    wait_viewer
-    [ "$STATUS" -eq 0 ] || fail "the desktop build on $file: status $STATUS"
-    check_output "the desktop build on $file"
+    viewer_picture "$file" "$WORK/desktop-$format.png" "the desktop build"
     keep "$WORK/desktop-$format.png" "desktop-$format.png"
 done <<<"$formats"
 WIZVIEW=$viewer
@@ -104,14 +112,7 @@ else
     while read -r format file _; do
         [ -n "$format" ] || continue
         echo "$format: this build"
-        start_viewer "$CORPUS/$file"
-        wait_window
-        wait_for_model "$WORK/first.png"
-        settle "$WORK/$format.png"
-        press_escape
-        wait_viewer
-        [ "$STATUS" -eq 0 ] || fail "$file: status $STATUS"
-        check_output "$file"
+        viewer_picture "$file" "$WORK/$format.png" "this build"
         keep "$WORK/$format.png" "$format.png"
         differ=$(changed_pixels "$WORK/$format.png" "$WORK/desktop-$format.png")
         [ "$differ" -le "$tolerance" ] || fail "$format ($file): $differ pixels differ from the desktop build's picture (at most $tolerance may)"
