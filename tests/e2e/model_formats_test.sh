@@ -92,7 +92,9 @@ if [ -n "${BUNDLE:-}" ]; then
     XVFB_PID=
     unset DISPLAY SDL_VIDEODRIVER
     require_standin
+    : "${GLES_STANDIN:?GLES_STANDIN must name the stand-in libopengles_lite.so}"
     unpack_bundle "$BUNDLE"
+    make_bundle_root
     while read -r format file _; do
         [ -n "$format" ] || continue
         echo "$format: the bundle"
