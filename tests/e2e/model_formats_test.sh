@@ -3,7 +3,7 @@
 # tool (MAKE_MODEL_CORPUS, the desktop build's tools/make_model_corpus.cpp): this build
 # reads each and draws it as the desktop build (DESKTOP_WIZVIEW) does, up to a few pixels;
 # no file is left unread ("No data loaded.", a plugin not found), and the scene graph
-# prints no warning but the lines the table allows. With BUNDLE (the handheld build's
+# prints nothing on standard error but the lws reader's line. With BUNDLE (the handheld build's
 # tarball), the bundle's start script runs each model instead, on the stand-in handheld,
 # its picture read from /dev/fb0 (see handheld/bundle_test.sh).
 # PICTURES=FOLDER keeps every picture there.
@@ -42,7 +42,7 @@ rgb        image-rgb.osg     ... checker.rgb
 dds        image-dds.osg     ... checker.dds
 gif        image-gif.osg     ... checker.gif
 '
-# What the readers say on standard error about these files, and may.
+# What a reader says on standard error about these files, and may.
 allowed_notices='^Loading object "'
 
 CORPUS="$WORK/corpus"
