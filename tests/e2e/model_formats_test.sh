@@ -84,7 +84,25 @@ while read -r format file _; do
 done <<<"$formats"
 WIZVIEW=$viewer
 
-results=()
+# picture_off FORMAT FILE: this build's picture of FILE (the bundle's, from /dev/fb0, with
+# BUNDLE), and into `off` how many of its pixels are off the desktop build's (for the
+# bundle's, beyond RGB565 rounding).
+picture_off() {
+    if [ -n "${BUNDLE:-}" ]; then
+        create_image
+        start_bundle "$CORPUS/$2"
+        fb_wait_for_model "$WORK/first.png"
+        fb_settle "$WORK/$1.png"
+        escape_button_quits "$2"
+        check_output "the bundle on $2"
+        off=$(off_565 "$WORK/desktop-$1.png" "$WORK/$1.png.raw")
+    else
+        viewer_picture "$2" "$WORK/$1.png" "this build"
+        off=$(changed_pixels "$WORK/$1.png" "$WORK/desktop-$1.png")
+    fi
+    keep "$WORK/$1.png" "$1.png"
+}
+
 if [ -n "${BUNDLE:-}" ]; then
     # The bundle on the stand-in handheld: no X server.
     kill "$XVFB_PID"
@@ -95,31 +113,16 @@ if [ -n "${BUNDLE:-}" ]; then
     : "${GLES_STANDIN:?GLES_STANDIN must name the stand-in libopengles_lite.so}"
     unpack_bundle "$BUNDLE"
     make_bundle_root
-    while read -r format file _; do
-        [ -n "$format" ] || continue
-        echo "$format: the bundle"
-        create_image
-        start_bundle "$CORPUS/$file"
-        fb_wait_for_model "$WORK/first.png"
-        fb_settle "$WORK/$format.png"
-        escape_button_quits "$file"
-        check_output "the bundle on $file"
-        keep "$WORK/$format.png" "bundle-$format.png"
-        off=$(off_565 "$WORK/desktop-$format.png" "$WORK/$format.png.raw")
-        [ "$off" -le "$tolerance" ] || fail "$format ($file): $off pixels of /dev/fb0 differ from the desktop build's picture beyond RGB565 rounding (at most $tolerance may)"
-        echo "$format: $off pixels off"
-        results+=("$format $off")
-    done <<<"$formats"
-else
-    while read -r format file _; do
-        [ -n "$format" ] || continue
-        echo "$format: this build"
-        viewer_picture "$file" "$WORK/$format.png" "this build"
-        keep "$WORK/$format.png" "$format.png"
-        differ=$(changed_pixels "$WORK/$format.png" "$WORK/desktop-$format.png")
-        [ "$differ" -le "$tolerance" ] || fail "$format ($file): $differ pixels differ from the desktop build's picture (at most $tolerance may)"
-        echo "$format: $differ pixels off"
-        results+=("$format $differ")
-    done <<<"$formats"
 fi
+drawer="this build"
+[ -z "${BUNDLE:-}" ] || drawer="the bundle"
+results=()
+while read -r format file _; do
+    [ -n "$format" ] || continue
+    echo "$format: $drawer"
+    picture_off "$format" "$file"
+    [ "$off" -le "$tolerance" ] || fail "$format ($file): $off pixels differ from the desktop build's picture (at most $tolerance may)"
+    echo "$format: $off pixels off"
+    results+=("$format $off")
+done <<<"$formats"
 echo "ok: ${#results[@]} formats drawn as the desktop build draws them (pixels off): $(IFS=,; echo "${results[*]}" | sed 's/,/, /g')"
