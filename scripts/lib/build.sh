@@ -199,9 +199,19 @@ apply_patches() {
 }
 
 # cmake_build SETTING...: configures $work/source/tree into $work/build with the settings,
-# and builds it (CMAKE_BUILD_TARGETS: the targets, default all) in build_jobs jobs.
+# and builds it (CMAKE_BUILD_TARGETS: the targets, default all) in build_jobs jobs. The
+# targets of CMAKE_OPTIONAL_TARGETS are built too where the configuration made them (where it
+# found what they need); those it did not make are named in the array `left_out`.
 cmake_build() {
+    local targets=${CMAKE_BUILD_TARGETS:-} made name
     compile_step "configuring" cmake -S "$work/source/tree" -B "$work/build" -Wno-dev "$@"
+    left_out=()
+    if [ -n "${CMAKE_OPTIONAL_TARGETS:-}" ]; then
+        made=$(cmake --build "$work/build" --target help | sed -n 's/^\.\.\. \([^ ]*\).*/\1/p')
+        for name in $CMAKE_OPTIONAL_TARGETS; do
+            if grep -qxF -- "$name" <<<"$made"; then targets+=" $name"; else left_out+=("$name"); fi
+        done
+    fi
     compile_step "building" cmake --build "$work/build" -j "$(build_jobs)" \
-        ${CMAKE_BUILD_TARGETS:+--target $CMAKE_BUILD_TARGETS} -- --no-print-directory
+        ${targets:+--target $targets} -- --no-print-directory
 }
