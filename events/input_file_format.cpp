@@ -1,5 +1,8 @@
 #include "events/input_file_format.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +15,7 @@ namespace input_file {
 namespace {
 
 const int32_t largestWindowSide = 32767;
+const int32_t largestScroll = 2147483647;
 
 // The kinds of record the file holds, by its own numbers.
 enum Kind {
@@ -136,6 +140,9 @@ const char* DecodeRecord(const uint8_t* in, SDL_Event& event, char* why, std::si
     case MOUSE_WHEEL:
         if (v[2] != SDL_MOUSEWHEEL_NORMAL && v[2] != SDL_MOUSEWHEEL_FLIPPED)
             return say("a wheel's direction is %lld (0 or %lld)", v[2], 1);
+        // A scroll the other way must be an int too: no wheel gives the most negative one.
+        if (v[0] < -largestScroll || v[1] < -largestScroll)
+            return say("a wheel's scroll is %lld by %lld (-2147483647 to 2147483647 each way)", v[0], v[1]);
         event.type = SDL_MOUSEWHEEL;
         event.wheel.x = v[0];
         event.wheel.y = v[1];
@@ -165,6 +172,19 @@ const char* DecodeRecord(const uint8_t* in, SDL_Event& event, char* why, std::si
         if (v[i] != 0)
             return say("value %lld of this kind of record is %lld, not 0", i + 1, v[i]);
     return NULL;
+}
+
+const char* RefusedKindOfFile(mode_t mode, bool devicesTaken)
+{
+    if (S_ISREG(mode) || (S_ISCHR(mode) && devicesTaken))
+        return NULL;
+    if (S_ISDIR(mode))
+        return std::strerror(EISDIR);
+    if (S_ISFIFO(mode))
+        return "it is a FIFO, not a file";
+    if (S_ISSOCK(mode))
+        return "it is a socket, not a file";
+    return "it is a device, not a file";
 }
 
 bool EncodeRecord(const SDL_Event& event, uint8_t* out)

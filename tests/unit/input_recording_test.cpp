@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -272,6 +273,11 @@ TEST_F(RecordingFiles, ABadFileIsRefusedInOneLineAndNothingOfItReplayed)
     version10[14] = '1';
     version10[15] = '0';
     version10.push_back('\n');
+    // A file that begins with the format's name is taken for a recording: cut short, or with its
+    // newline turned into a carriage return by a transfer in text mode.
+    const Bytes nameAlone(header.begin(), header.begin() + 13), noNewline(header.begin(), header.begin() + 15);
+    Bytes carriageReturn = With({GoodFrame});
+    carriageReturn[15] = '\r';
 
     const std::vector<BadFile> cases = {
         {"empty", {}, "not a wizview input recording"},
@@ -279,6 +285,9 @@ TEST_F(RecordingFiles, ABadFileIsRefusedInOneLineAndNothingOfItReplayed)
         {"the header cut off", cutHeader, "not a wizview input recording"},
         {"version 2", version2, "it is of version \"2\" of the recording format; this wizview replays version 1"},
         {"version 10", version10, "it is of version \"10\" of the recording format"},
+        {"the format's name alone", nameAlone, "cut off inside its header (the file ends at byte 13)"},
+        {"cut before the header's newline", noNewline, "cut off inside its header (the file ends at byte 15)"},
+        {"a carriage return for the newline", carriageReturn, "its header \"wizview input 1\" ends in 0x0d, not a newline"},
         {"cut inside a frame's head", With({GoodFrame, [](Bytes& b) { Append(b, {'F', 1, 0}); }}),
          "cut off inside frame 2 (the file ends at byte 51)"},
         {"cut inside a record", With({GoodFrame, [](Bytes& b) { AppendFrame(b, 1, 2, 2000); AppendRecord(b, 9); b.resize(b.size() + 5); }}),
@@ -302,6 +311,10 @@ TEST_F(RecordingFiles, ABadFileIsRefusedInOneLineAndNothingOfItReplayed)
         {"mouse button 0", With({FrameOf<4, 1, 1, 0, 0>}), "a mouse button's number is 0 (1 to 255)"},
         {"mouse button 256", With({FrameOf<5, 1, 1, 256, 0>}), "a mouse button's number is 256 (1 to 255)"},
         {"wheel direction 2", With({FrameOf<6, 0, 1, 2, 0>}), "a wheel's direction is 2 (0 or 1)"},
+        // Scrolls whose flipped direction no int holds.
+        {"wheel y of -2^31", With({FrameOf<6, 0, INT32_MIN, 1, 0>}),
+         "a wheel's scroll is 0 by -2147483648 (-2147483647 to 2147483647 each way)"},
+        {"wheel x of -2^31", With({FrameOf<6, INT32_MIN, 0, 0, 0>}), "a wheel's scroll is -2147483648 by 0"},
         {"resize to width 0", With({FrameOf<7, 0, 240, 0, 0>}), "a window's new size is 0 by 240 (1 to 32767 each)"},
         {"resize past 32767", With({FrameOf<7, 320, 32768, 0, 0>}), "a window's new size is 320 by 32768"},
         {"a close with a value", With({FrameOf<8, 0, 0, 1, 0>}), "value 3 of this kind of record is 1, not 0"},
@@ -322,12 +335,16 @@ TEST_F(RecordingFiles, ABadFileIsRefusedInOneLineAndNothingOfItReplayed)
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     }
 
-    for (const std::string& path : {Path("missing"), folder}) {
+    // A FIFO is refused before it is opened: opening one that nobody writes would wait for ever.
+    const std::string fifo = Path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::vector<std::pair<std::string, std::string>> unopened = {
+        {Path("missing"), "No such file or directory"}, {folder, "Is a directory"}, {fifo, "it is a FIFO, not a file"}};
+    for (const auto& [path, expected] : unopened) {
         testing::internal::CaptureStderr();
         EXPECT_FALSE(StartReplay(path.c_str()));
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_FALSE(Replaying());
-        const std::string expected = path == folder ? "Is a directory" : "No such file or directory";
         EXPECT_EQ(said, "Can't replay " + path + ": " + expected + "\n");
     }
 }
@@ -368,9 +385,13 @@ TEST_F(RecordingFiles, AFileCutDuringTheReplayEndsItThere)
 TEST_F(RecordingFiles, ARecordingThatCannotBeMadeIsSaidOnce)
 {
     const std::string noFolder = Path("no/such/folder");
+    // A FIFO nobody reads would hold the open for ever, and one somebody reads, every write.
+    const std::string fifo = Path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::vector<std::pair<std::string, std::string>> cases = {
         {noFolder, "Can't record " + noFolder + ": No such file or directory; the run goes on without recording\n"},
         {"/dev/full", "Can't record /dev/full: No space left on device; the run goes on without recording\n"},
+        {fifo, "Can't record " + fifo + ": it is a FIFO, not a file; the run goes on without recording\n"},
     };
     for (const auto& [path, expected] : cases) {
         testing::internal::CaptureStderr();
@@ -393,6 +414,44 @@ TEST_F(RecordingFiles, TheFileBeingReplayedIsNotRecordedOver)
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Can't record " + folder + "/./session: it is the file being replayed; the run goes on without recording\n");
     EXPECT_EQ(ReadAll(path), bytes);
+}
+
+// A recording whose header cannot be written (a full disk; here a file-size limit) leaves no
+// empty file behind, which a replay would take for a file of another format.
+TEST_F(RecordingFiles, ARecordingRefusedAtItsHeaderLeavesNoFile)
+{
+    const std::string path = Path("refused");
+    rlimit previous;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    struct sigaction ignore = {}, before;
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &before), 0);
+    rlimit limited = previous;
+    limited.rlim_cur = 10;
+    // Standard error into a pipe: the limit holds for a file that captures it too.
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    fflush(stderr);
+    const int standardError = dup(2);
+    dup2(pipeEnds[1], 2);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool started = StartRecording(path.c_str());
+    setrlimit(RLIMIT_FSIZE, &previous);
+    sigaction(SIGXFSZ, &before, nullptr);
+    fflush(stderr);
+    dup2(standardError, 2);
+    close(standardError);
+    close(pipeEnds[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<size_t>(n));
+    close(pipeEnds[0]);
+
+    EXPECT_FALSE(started);
+    EXPECT_EQ(said, "Can't record " + path + ": File too large; the run goes on without recording\n");
+    struct stat left;
+    EXPECT_NE(stat(path.c_str(), &left), 0) << "a file of " << left.st_size << " bytes is left";
 }
 
 // A file that stops growing (a full disk; here a file-size limit) keeps its whole frames.
