@@ -1,6 +1,9 @@
 // What the loader does with a model's images: textures naming one file share one image,
-// read once, and nothing but the textures holds it once the model is loaded.
+// read once, and nothing but the textures holds it once the model is loaded. A reader that
+// throws is a model not loaded, with a line saying what it threw.
 #include <cstdlib>
+#include <fstream>
+#include <stdexcept>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +16,9 @@
 #include <osg/Image>
 #include <osg/NodeVisitor>
 #include <osg/Texture2D>
+#include <osgDB/FileNameUtils>
+#include <osgDB/ReaderWriter>
+#include <osgDB/Registry>
 #include <osgDB/WriteFile>
 
 #include "viewer/load_model.h"
@@ -121,6 +127,53 @@ TEST_F(LoadedImages, TexturesNamingOneFileShareItsImageAndNothingElseKeepsIt)
     // Held by its two textures alone: the loader's cache let go of it.
     EXPECT_EQ(grey[0]->referenceCount(), 2);
     EXPECT_EQ(light[0]->referenceCount(), 1);
+}
+
+// Reads files named *.throws by throwing what the file's first word says.
+class ThrowingReader : public osgDB::ReaderWriter {
+public:
+    ThrowingReader() { supportsExtension("throws", "a reader that throws"); }
+    const char* className() const override { return "ThrowingReader"; }
+    ReadResult readNode(const std::string& file, const Options*) const override
+    {
+        if (!acceptsExtension(osgDB::getLowerCaseFileExtension(file)))
+            return ReadResult::FILE_NOT_HANDLED;
+        std::ifstream in(file);
+        std::string word;
+        in >> word;
+        if (word == "runtime_error")
+            throw std::runtime_error("the third chunk is cut off");
+        if (word == "bad_alloc")
+            throw std::bad_alloc();
+        throw 42;
+    }
+};
+
+TEST_F(LoadedImages, AReaderThatThrowsIsAModelNotLoadedAndSaysWhat)
+{
+    osg::ref_ptr<ThrowingReader> reader = new ThrowingReader;
+    osgDB::Registry::instance()->addReaderWriter(reader.get());
+    const struct {
+        const char* word;
+        const char* said;
+    } cases[] = {
+        {"runtime_error", "the reader threw std::runtime_error (the third chunk is cut off)"},
+        {"bad_alloc", "the reader threw std::bad_alloc"},
+        {"int", "the reader threw int"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        const std::string model = folder + "/" + c.word + ".throws";
+        std::ofstream(model) << c.word << "\n";
+        int quit = 0;
+        testing::internal::CaptureStderr();
+        osg::ref_ptr<osg::Node> loaded = LoadModel(model.c_str(), nullptr, quit);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(loaded.valid());
+        EXPECT_EQ(quit, 0);
+        EXPECT_EQ(said, "Can't read " + model + ": " + c.said + "\n");
+    }
+    osgDB::Registry::instance()->removeReaderWriter(reader.get());
 }
 
 }  // namespace
