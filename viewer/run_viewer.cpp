@@ -2,6 +2,7 @@
 
 #include <sched.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -122,10 +123,10 @@ void ReportFrameRate(Uint32 ticks)
 // needs one (an event, a held move, an animation, a pager request), else the loop rests a
 // hundredth of a second; OSG_RUN_MAX_FRAME_RATE holds each turn of the loop to at least
 // its share of a second.
-static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedded& graphicsWindow, int frameLimit)
+static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedded& graphicsWindow, int frameLimit,
+                      double maxFrameRate)
 {
     const bool onDemand = viewer.getRunFrameScheme() == osgViewer::ViewerBase::ON_DEMAND;
-    const double maxFrameRate = viewer.getRunMaxFrameRate();
     const bool paced = onDemand || maxFrameRate > 0;
     const osg::Timer& timer = *osg::Timer::instance();
     int quit;
@@ -153,8 +154,11 @@ static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedd
             quit = 1;
         if (!quit && minFrameSeconds > 0) {
             const double seconds = timer.delta_s(start, timer.tick());
-            if (seconds < minFrameSeconds)
-                OpenThreads::Thread::microSleep(static_cast<unsigned int>(1e6 * (minFrameSeconds - seconds)));
+            // A rate so low that its share of a second is past what one sleep takes (about 70
+            // minutes) sleeps that long.
+            const double rest = 1e6 * (minFrameSeconds - seconds);
+            if (rest > 0)
+                OpenThreads::Thread::microSleep(rest < UINT_MAX ? static_cast<unsigned int>(rest) : UINT_MAX);
         }
     } while (!quit);
 }
@@ -162,6 +166,7 @@ static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedd
 void RunViewer(int argc, char** argv, const char* sourceDataDir)
 {
     const int frameLimit = FrameLimit();
+    const double maxFrameRate = MaxFrameRate();
     AddBundledDataPaths(sourceDataDir);
     ShowClearColour();
     int quit = 0;
@@ -203,7 +208,7 @@ void RunViewer(int argc, char** argv, const char* sourceDataDir)
         if (placed)
             sched_setaffinity(0, sizeof givenProcessors, &givenProcessors);
 
-        RunFrames(viewer, *graphicsWindow, frameLimit);
+        RunFrames(viewer, *graphicsWindow, frameLimit, maxFrameRate);
 
         graphicsWindow = NULL;
     }
