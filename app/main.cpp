@@ -7,7 +7,10 @@
 #include "app/ending_signals.h"
 #include "app/notices.h"
 #include "app/quit_signals.h"
+#include "shell/held_keys.h"
 #include "shell/shell.h"
+#include "shell/window_loss.h"
+#include "shell/window_size.h"
 #include "app/standard_streams.h"
 #include "app/usage.h"
 #include "app/video_driver.h"
@@ -49,6 +52,9 @@ int main(int argc, char** argv)
     // A replay file is read through before anything is opened: a bad one ends the run here.
     if (!StartReplay(getenv("WIZVIEW_REPLAY")))
         exit(REPLAY_FAILED_STATUS);
+    // A replay's pictures are drawn at the recorded sizes, whatever other programs ask for.
+    if (Replaying())
+        HoldWindowSize();
 
     if (WIZ_HardwareOpen() != 0)
         ShutdownAndExit(-1);
@@ -100,6 +106,9 @@ int main(int argc, char** argv)
 
     SDL_GL_SetSwapInterval(1);
     SetupProjection(320, 240);
+    WatchForWindowLoss();
+    DecideLargestWindowSize();
+    NoteKeysHeldBefore();
 
 #ifdef WIZVIEW_SOURCE_DATA_DIR
     RunViewer(argc, argv, WIZVIEW_SOURCE_DATA_DIR);

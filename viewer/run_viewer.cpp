@@ -16,6 +16,8 @@
 
 #include "shell/shell.h"
 #include "shell/window_input.h"
+#include "shell/window_loss.h"
+#include "shell/window_size.h"
 #include "hw/wiz.h"
 #include "events/input_recording.h"
 #include "scene/desktop_lighting.h"
@@ -79,6 +81,9 @@ int HandleEvent(const SDL_Event& event)
         return event.window.event == SDL_WINDOWEVENT_CLOSE;
     case SDL_QUIT:
         return 1;
+    case SDL_SYSWMEVENT:
+        TakeResizeRequest(event);
+        return TakeWindowLoss(event);
     case SDL_KEYDOWN:
         return UpdateKeyState(event.key.keysym.scancode, 1);
     case SDL_KEYUP:
@@ -185,7 +190,7 @@ void RunViewer(int argc, char** argv, const char* sourceDataDir)
         // At the window's size now: a resize while the model loaded was taken then.
         int width = 320, height = 240;
         SDL_GetWindowSize(window, &width, &height);
-        RecordStartingSize(width, height);
+        TakeStartingSize(&width, &height);
         osg::ref_ptr<osgViewer::GraphicsWindowEmbedded> graphicsWindow =
             viewer.setUpViewerAsEmbeddedInWindow(0, 0, ViewerExtent(width), ViewerExtent(height));
         viewer.setSceneData(model.get());

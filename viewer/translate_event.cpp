@@ -1,7 +1,11 @@
 #include "viewer/translate_event.h"
 
+#include "shell/window_size.h"
+
 int ViewerExtent(int pixels)
 {
+    if (pixels > LargestWindowSide())
+        return LargestWindowSide();
     return pixels < 2 ? 2 : pixels;
 }
 

@@ -1,0 +1,76 @@
+#include "shell/window_loss.h"
+
+#include <cstdio>
+
+#include <SDL_syswm.h>
+
+#include "shell/x11_window.h"
+
+static bool windowLost;
+
+static void NoteWindowLost()
+{
+    if (windowLost)
+        return;
+    windowLost = true;
+    fprintf(stderr, "The window was destroyed by another program\n");
+}
+
+bool WindowLost()
+{
+    return windowLost;
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+typedef int (*ErrorHandler)(Display*, XErrorEvent*);
+static ErrorHandler earlierHandler;
+
+// The request that selects a window's events (ChangeWindowAttributes).
+static const unsigned char changeWindowAttributes = 2;
+
+// An error about the window, once it is gone, or saying it is gone, is the loss; one saying
+// that another program takes its resizes already (shell/window_size.h) leaves them to it;
+// any other goes to the handler there was (the scene graph's, which prints it).
+static int TakeWindowErrors(Display* display, XErrorEvent* error)
+{
+    const bool ours = error->resourceid == WindowXId() && WindowXId() != 0;
+    const bool gone = error->error_code == BadWindow || error->error_code == BadDrawable;
+    if (ours && (gone || windowLost)) {
+        NoteWindowLost();
+        return 0;
+    }
+    if (ours && error->error_code == BadAccess && error->request_code == changeWindowAttributes)
+        return 0;
+    return earlierHandler ? earlierHandler(display, error) : 0;
+}
+
+void WatchForWindowLoss()
+{
+    if (!WindowDisplay())
+        return;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    typedef ErrorHandler (*SetHandler)(ErrorHandler);
+    if (SetHandler set = reinterpret_cast<SetHandler>(XlibFunction("XSetErrorHandler")))
+        earlierHandler = set(TakeWindowErrors);
+}
+
+bool TakeWindowLoss(const SDL_Event& record)
+{
+    if (record.type != SDL_SYSWMEVENT || !record.syswm.msg || record.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return false;
+    const XEvent& event = record.syswm.msg->msg.x11.event;
+    if (event.type != DestroyNotify || event.xdestroywindow.window != WindowXId())
+        return false;
+    NoteWindowLost();
+    return true;
+}
+#else
+void WatchForWindowLoss()
+{
+}
+
+bool TakeWindowLoss(const SDL_Event&)
+{
+    return false;
+}
+#endif

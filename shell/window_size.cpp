@@ -1,0 +1,94 @@
+#include "shell/window_size.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include <SDL_syswm.h>
+#include <osg/GL>
+
+#include "shell/shell.h"
+#include "shell/x11_window.h"
+
+static const int boundingSide = 8192;
+static const double bytesPerPixelKept = 32;  // a 32nd of the memory
+
+static int largestSide = boundingSide;
+static bool sizeHeld;
+static bool saidPast;
+
+void DecideLargestWindowSize()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0) {
+        const double side = std::sqrt(static_cast<double>(pages) * pageSize / bytesPerPixelKept);
+        if (side < largestSide)
+            largestSide = side < 2 ? 2 : static_cast<int>(side);
+    }
+    GLint viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    for (int i = 0; i < 2; ++i)
+        if (viewport[i] >= 2 && viewport[i] < largestSide)
+            largestSide = viewport[i];
+    if (!window)
+        return;
+    SDL_SetWindowMaximumSize(window, largestSide, largestSide);
+    RedirectResizesHere();
+}
+
+int LargestWindowSide()
+{
+    return largestSide;
+}
+
+void HoldWindowSize()
+{
+    sizeHeld = true;
+}
+
+bool KeepWindowWithinLargest(int width, int height)
+{
+    if (width <= largestSide && height <= largestSide)
+        return false;
+    const int keptWidth = width < largestSide ? width : largestSide;
+    const int keptHeight = height < largestSide ? height : largestSide;
+    if (window)
+        SDL_SetWindowSize(window, keptWidth, keptHeight);
+    if (!saidPast) {
+        saidPast = true;
+        fprintf(stderr, "A resize to %dx%d is past the largest size wizview draws at (%dx%d): the window is made %dx%d\n",
+                width, height, largestSide, largestSide, keptWidth, keptHeight);
+    }
+    return true;
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+bool TakeResizeRequest(const SDL_Event& record)
+{
+    if (record.type != SDL_SYSWMEVENT || !record.syswm.msg || record.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return false;
+    const XEvent& event = record.syswm.msg->msg.x11.event;
+    if (event.type != ResizeRequest || event.xresizerequest.window != WindowXId())
+        return false;
+    const int width = event.xresizerequest.width, height = event.xresizerequest.height;
+    if (sizeHeld || !window || width <= 0 || height <= 0)
+        return true;
+    if (!KeepWindowWithinLargest(width, height))
+        SDL_SetWindowSize(window, width, height);
+    // SDL says nothing of a size it was asked for: the frame loop is told as of any resize.
+    SDL_Event resized;
+    SDL_zero(resized);
+    resized.type = SDL_WINDOWEVENT;
+    resized.window.event = SDL_WINDOWEVENT_RESIZED;
+    resized.window.windowID = SDL_GetWindowID(window);
+    SDL_GetWindowSize(window, &resized.window.data1, &resized.window.data2);
+    SDL_PushEvent(&resized);
+    return true;
+}
+#else
+bool TakeResizeRequest(const SDL_Event&)
+{
+    return false;
+}
+#endif

@@ -1,0 +1,31 @@
+// The window's X11 side, where SDL drives an X display: its connection and its window, and
+// the few Xlib calls wizview makes itself, taken from the Xlib that SDL loaded (wizview does
+// not link it). Elsewhere (another video driver, the handheld) there is none of it.
+#pragma once
+
+struct _XDisplay;
+
+// An Xlib function, from the Xlib already loaded; NULL where none is.
+void* XlibFunction(const char* name);
+
+// SDL's connection to the X server of the window, or NULL (no window yet, or not on X11).
+struct _XDisplay* WindowDisplay();
+// The window's X id, or 0.
+unsigned long WindowXId();
+
+// Whether the X connection has events for SDL to fetch: in Xlib's queue, or to be read (no
+// round trip). False where there is no X window.
+bool XEventsWaiting();
+
+// The window's size as the X server has it now (one round trip): what the GL driver draws
+// at, whatever SDL was last told. False where there is no X window or it is gone.
+bool WindowSizeInServer(int* width, int* height);
+
+// From now on the X server does not resize the window for other programs (a window manager
+// included): it asks wizview instead, with a ResizeRequest event. False where there is no X
+// window (or another program already takes them, which the server says by an error).
+bool RedirectResizesHere();
+
+// The keys down on the X server's keyboard now, one bit a keycode (32 bytes, as
+// XQueryKeymap gives them). False where there is no X window.
+bool KeysDownInServer(char keys[32]);
