@@ -186,13 +186,21 @@ static void Premultiplied(const osg::Vec4& colour, float bytes[4])
         bytes[c] = 255 * (c < 3 ? colour[c] * colour.a() : colour.a());
 }
 
+// The default font, held for as long as the glyphs filtered from it are known by their
+// address: the scene graph's object cache, which holds it, lets go of it after a load and
+// of what no one else holds a while later, and a new font's glyph could then take the
+// address of another glyph of the old one.
+static osg::ref_ptr<osgText::Font> pageFont;
+
 // Lays out LINE as the scene graph lays out a line of the default font: each glyph from the
 // pen's place less its bearing, the pen moved on by its advance; no kerning. Calls
 // DRAW(glyph, box) for each glyph the font has.
 template <typename Draw>
 static void LayOut(const PageLine& line, float size, Draw& draw)
 {
-    osgText::Font* font = osgText::Font::getDefaultFont();
+    if (!pageFont.valid())
+        pageFont = osgText::Font::getDefaultFont();
+    osgText::Font* font = pageFont.get();
     float pen = line.x;
     for (size_t i = 0; i < line.text.size(); ++i) {
         const unsigned char code = static_cast<unsigned char>(line.text[i]);
