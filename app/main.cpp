@@ -68,6 +68,7 @@ int main(int argc, char** argv)
     // keys, never composed text, so the table it reads is empty.
     setenv("XCOMPOSEFILE", "/dev/null", 1);
     AllowOnlyVisibleVideoDrivers();
+    CatchWindowErrors();
     QuietWaylandMessages();
     const int videoStarted = SDL_Init(SDL_INIT_VIDEO);
     RestoreWaylandMessages();

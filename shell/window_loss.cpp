@@ -28,30 +28,33 @@ static ErrorHandler earlierHandler;
 // The request that selects a window's events (ChangeWindowAttributes).
 static const unsigned char changeWindowAttributes = 2;
 
-// An error about the window, once it is gone, or saying it is gone, is the loss; one saying
-// that another program takes its resizes already (shell/window_size.h) leaves them to it;
-// any other goes to the handler there was (the scene graph's, which prints it).
+// An error saying the window is gone is its loss, and once it is gone every error is one of
+// its consequences (the shutdown's requests on it among them); one saying that another
+// program takes the window's resizes already (shell/window_size.h) leaves them to it; any
+// other goes to the handler there was (the scene graph's, which prints it).
 static int TakeWindowErrors(Display* display, XErrorEvent* error)
 {
     const bool ours = error->resourceid == WindowXId() && WindowXId() != 0;
-    const bool gone = error->error_code == BadWindow || error->error_code == BadDrawable;
-    if (ours && (gone || windowLost)) {
+    if (ours && (error->error_code == BadWindow || error->error_code == BadDrawable))
         NoteWindowLost();
+    if (windowLost)
         return 0;
-    }
     if (ours && error->error_code == BadAccess && error->request_code == changeWindowAttributes)
         return 0;
     return earlierHandler ? earlierHandler(display, error) : 0;
 }
 
-void WatchForWindowLoss()
+void CatchWindowErrors()
 {
-    if (!WindowDisplay())
-        return;
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     typedef ErrorHandler (*SetHandler)(ErrorHandler);
     if (SetHandler set = reinterpret_cast<SetHandler>(XlibFunction("XSetErrorHandler")))
         earlierHandler = set(TakeWindowErrors);
+}
+
+void WatchForWindowLoss()
+{
+    if (WindowDisplay())
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 bool TakeWindowLoss(const SDL_Event& record)
@@ -65,6 +68,10 @@ bool TakeWindowLoss(const SDL_Event& record)
     return true;
 }
 #else
+void CatchWindowErrors()
+{
+}
+
 void WatchForWindowLoss()
 {
 }

@@ -6,8 +6,12 @@
 
 #include <SDL.h>
 
-// Once the window is made: SDL hands over the window system's own events (SDL_SYSWMEVENT),
-// and X errors about the window are taken here (others go where they went).
+// Before SDL starts its video: X errors are taken here first (those not about the window go
+// where they went). SDL keeps the handler it finds, and puts it back as it ends, when the
+// requests of its shutdown on a gone window fail.
+void CatchWindowErrors();
+
+// Once the window is made: SDL hands over the window system's own events (SDL_SYSWMEVENT).
 void WatchForWindowLoss();
 
 // Whether the record says the window was destroyed; then the loss is noted.

@@ -31,9 +31,8 @@ void DecideLargestWindowSize()
     for (int i = 0; i < 2; ++i)
         if (viewport[i] >= 2 && viewport[i] < largestSide)
             largestSide = viewport[i];
-    if (!window)
-        return;
-    SDL_SetWindowMaximumSize(window, largestSide, largestSide);
+    // Not SDL_SetWindowMaximumSize: besides its hint to a window manager, it resizes the window
+    // to the size SDL last heard of, undoing a resize it has not fetched yet.
     RedirectResizesHere();
 }
 

@@ -10,8 +10,8 @@
 
 #include <SDL.h>
 
-// With the window's GL context current: decides the largest size, asks the window system to
-// keep the window within it (as window managers do) and takes other programs' resizes.
+// With the window's GL context current: decides the largest size, and takes other programs'
+// resizes of the window (their requests, on X11).
 void DecideLargestWindowSize();
 
 // The largest side; before DecideLargestWindowSize, the 8192 that bounds it anyway.

@@ -10,7 +10,10 @@
 
 void* XlibFunction(const char* name)
 {
-    static void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    // Looked for again until found: an SDL that loads Xlib itself does so as its video starts.
+    static void* xlib;
+    if (!xlib)
+        xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
     return xlib ? dlsym(xlib, name) : NULL;
 }
 

@@ -32,7 +32,16 @@ for model in "" "$WORK/never.osg"; do
     what=${model:+while loading}
     start_viewer ${model:+"$model"}
     wait_window
-    [ -n "$model" ] || wait_for_model "$WORK/c.png"
+    if [ -n "$model" ]; then
+        # Loading once its reader has the FIFO open (a writer's open waits for it), written never.
+        rm -f "$WORK/opened"
+        (exec 7>"$model"; touch "$WORK/opened"; exec sleep 600) &
+        HELPER_PIDS+=($!)
+        for _ in $(seq $((300 * PATIENCE))); do [ -e "$WORK/opened" ] && break; sleep 0.1; done
+        [ -e "$WORK/opened" ] || fail "the viewer never opened the model to read it"
+    else
+        wait_for_model "$WORK/c.png"
+    fi
     xdotool windowclose "$WINDOW"
     wait_viewer
     [ "$STATUS" -eq 0 ] || fail "destroyed ${what:-in the frame loop}: status $STATUS"

@@ -90,7 +90,7 @@ if [ -z "${EMULATED:-}" ]; then
     wait_viewer
     [ "$STATUS" -eq 0 ] || fail "resized while loading: status $STATUS"
     mv "$WORK/cwd/wizview-1.png" "$WORK/loading.png"
-    [ "$(identify -format '%w %h' "$WORK/loading.png")" = "360 280" ] || fail "resized while loading: the screenshot is not 360x280"
+    [ "$(identify -format "%w %h" "$WORK/loading.png")" = "360 280" ] || fail "resized while loading: the screenshot is $(identify -format "%wx%h" "$WORK/loading.png"), not 360x280"
     rm -rf "$WORK/cwd" "$WORK/model.osg"
     cp "$(dirname "$0")/../../data/spaceship.osg" "$WORK/model.osg"
     WIZVIEW_REPLAY="$WORK/loading.wizinput" start_viewer "$WORK/model.osg"
