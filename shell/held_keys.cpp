@@ -31,14 +31,14 @@ bool HeldKeysRepeat(const SDL_Event& record)
         repeatComing = false;
         return repeat;
     }
-    if (record.type != SDL_SYSWMEVENT || !record.syswm.msg || record.syswm.msg->subsystem != SDL_SYSWM_X11)
-        return false;
     // SDL hands each X event over before the records it makes of it.
-    const XEvent& event = record.syswm.msg->msg.x11.event;
-    repeatComing = event.type == KeyPress && HeldBefore(event.xkey.keycode);
-    if (event.type == KeyRelease && event.xkey.keycode < 256)
-        heldBefore[event.xkey.keycode / 8] &= static_cast<char>(~(1 << (event.xkey.keycode % 8)));
-    if (event.type == FocusIn && event.xfocus.window == WindowXId())
+    const XEvent* event = X11EventOf(record);
+    if (!event)
+        return false;
+    repeatComing = event->type == KeyPress && HeldBefore(event->xkey.keycode);
+    if (event->type == KeyRelease && event->xkey.keycode < 256)
+        heldBefore[event->xkey.keycode / 8] &= static_cast<char>(~(1 << (event->xkey.keycode % 8)));
+    if (event->type == FocusIn && event->xfocus.window == WindowXId())
         NoteKeysHeldBefore();
     return false;
 }

@@ -59,10 +59,8 @@ void WatchForWindowLoss()
 
 bool TakeWindowLoss(const SDL_Event& record)
 {
-    if (record.type != SDL_SYSWMEVENT || !record.syswm.msg || record.syswm.msg->subsystem != SDL_SYSWM_X11)
-        return false;
-    const XEvent& event = record.syswm.msg->msg.x11.event;
-    if (event.type != DestroyNotify || event.xdestroywindow.window != WindowXId())
+    const XEvent* event = X11EventOf(record);
+    if (!event || event->type != DestroyNotify || event->xdestroywindow.window != WindowXId())
         return false;
     NoteWindowLost();
     return true;

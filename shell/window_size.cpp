@@ -65,12 +65,10 @@ bool KeepWindowWithinLargest(int width, int height)
 #if defined(SDL_VIDEO_DRIVER_X11)
 bool TakeResizeRequest(const SDL_Event& record)
 {
-    if (record.type != SDL_SYSWMEVENT || !record.syswm.msg || record.syswm.msg->subsystem != SDL_SYSWM_X11)
+    const XEvent* event = X11EventOf(record);
+    if (!event || event->type != ResizeRequest || event->xresizerequest.window != WindowXId())
         return false;
-    const XEvent& event = record.syswm.msg->msg.x11.event;
-    if (event.type != ResizeRequest || event.xresizerequest.window != WindowXId())
-        return false;
-    const int width = event.xresizerequest.width, height = event.xresizerequest.height;
+    const int width = event->xresizerequest.width, height = event->xresizerequest.height;
     if (sizeHeld || !window || width <= 0 || height <= 0)
         return true;
     if (!KeepWindowWithinLargest(width, height))

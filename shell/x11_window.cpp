@@ -47,6 +47,13 @@ unsigned long WindowXId()
     return x11Window;
 }
 
+const XEvent* X11EventOf(const SDL_Event& record)
+{
+    if (record.type != SDL_SYSWMEVENT || !record.syswm.msg || record.syswm.msg->subsystem != SDL_SYSWM_X11)
+        return NULL;
+    return &record.syswm.msg->msg.x11.event;
+}
+
 bool XEventsWaiting()
 {
     LookAtWindow();
@@ -105,6 +112,11 @@ struct _XDisplay* WindowDisplay()
 unsigned long WindowXId()
 {
     return 0;
+}
+
+const union _XEvent* X11EventOf(const SDL_Event&)
+{
+    return NULL;
 }
 
 bool XEventsWaiting()

@@ -3,7 +3,10 @@
 // not link it). Elsewhere (another video driver, the handheld) there is none of it.
 #pragma once
 
+#include <SDL.h>
+
 struct _XDisplay;
+union _XEvent;
 
 // An Xlib function, from the Xlib already loaded; NULL where none is.
 void* XlibFunction(const char* name);
@@ -12,6 +15,10 @@ void* XlibFunction(const char* name);
 struct _XDisplay* WindowDisplay();
 // The window's X id, or 0.
 unsigned long WindowXId();
+
+// The X event an SDL_SYSWMEVENT record hands over (SDL's window system events, once they are
+// on: shell/window_loss.h), or NULL for any other record.
+const union _XEvent* X11EventOf(const SDL_Event& record);
 
 // Whether the X connection has events for SDL to fetch: in Xlib's queue, or to be read (no
 // round trip). False where there is no X window.

@@ -19,10 +19,33 @@
 
 #include "events/event_records.h"
 #include "events/input_recording.h"
+#include "tests/support/standard_error.h"
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
+
+// A file-size limit for as long as it lives, its signal ignored: a write past it fails with
+// EFBIG, as one on a full disk fails with ENOSPC.
+struct FileSizeLimit {
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &previous);
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &before);
+        rlimit limited = previous;
+        limited.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        sigaction(SIGXFSZ, &before, nullptr);
+    }
+    rlimit previous;
+    struct sigaction before;
+};
 
 struct RecordingFiles : ::testing::Test {
     std::string folder;
@@ -421,33 +444,11 @@ TEST_F(RecordingFiles, TheFileBeingReplayedIsNotRecordedOver)
 TEST_F(RecordingFiles, ARecordingRefusedAtItsHeaderLeavesNoFile)
 {
     const std::string path = Path("refused");
-    rlimit previous;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    struct sigaction ignore = {}, before;
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &before), 0);
-    rlimit limited = previous;
-    limited.rlim_cur = 10;
-    // Standard error into a pipe: the limit holds for a file that captures it too.
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    fflush(stderr);
-    const int standardError = dup(2);
-    dup2(pipeEnds[1], 2);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const bool started = StartRecording(path.c_str());
-    setrlimit(RLIMIT_FSIZE, &previous);
-    sigaction(SIGXFSZ, &before, nullptr);
-    fflush(stderr);
-    dup2(standardError, 2);
-    close(standardError);
-    close(pipeEnds[1]);
-    std::string said;
-    char buffer[512];
-    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        said.append(buffer, static_cast<size_t>(n));
-    close(pipeEnds[0]);
-
+    bool started = true;
+    const std::string said = StandardErrorOf([&] {
+        const FileSizeLimit limit(10);
+        started = StartRecording(path.c_str());
+    });
     EXPECT_FALSE(started);
     EXPECT_EQ(said, "Can't record " + path + ": File too large; the run goes on without recording\n");
     struct stat left;
@@ -458,26 +459,19 @@ TEST_F(RecordingFiles, ARecordingRefusedAtItsHeaderLeavesNoFile)
 TEST_F(RecordingFiles, AWriteThatFailsLeavesTheFileAtItsLastWholeFrame)
 {
     const std::string path = Path("limited");
-    const rlim_t limit = 16 + 10 * (12 + 20) + 7;  // ten whole frames of one record, and a bit
-    rlimit previous;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    struct sigaction ignore = {}, before;
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &before), 0);
-    rlimit limited = previous;
-    limited.rlim_cur = limit;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-
-    ASSERT_TRUE(StartRecording(path.c_str()));
-    testing::internal::CaptureStderr();
-    for (int frame = 1; frame <= 30; ++frame) {
-        RecordInput(MakeMouseMotionRecord(frame, frame, 1, 1));
-        RecordFrame(static_cast<std::uint64_t>(frame) * 1000, true);
+    bool recording = true;
+    std::string said;
+    {
+        const FileSizeLimit limit(16 + 10 * (12 + 20) + 7);  // ten whole frames of one record, and a bit
+        ASSERT_TRUE(StartRecording(path.c_str()));
+        testing::internal::CaptureStderr();
+        for (int frame = 1; frame <= 30; ++frame) {
+            RecordInput(MakeMouseMotionRecord(frame, frame, 1, 1));
+            RecordFrame(static_cast<std::uint64_t>(frame) * 1000, true);
+        }
+        said = testing::internal::GetCapturedStderr();
+        recording = Recording();
     }
-    const std::string said = testing::internal::GetCapturedStderr();
-    const bool recording = Recording();
-    setrlimit(RLIMIT_FSIZE, &previous);
-    sigaction(SIGXFSZ, &before, nullptr);
 
     EXPECT_FALSE(recording);
     EXPECT_EQ(said, "Can't record " + path + " any further: File too large; it holds the first 10 frames, and the run goes on\n");
