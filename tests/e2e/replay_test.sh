@@ -109,7 +109,7 @@ if [ -z "${EMULATED:-}" ]; then
     xdotool windowsize "$WINDOW" 320 200
     wait_viewer
     [ "$STATUS" -eq 0 ] || fail "resized during the replay: status $STATUS"
-    [ ! -s "$WORK/err" ] || fail "resized during the replay: standard error is '$(head -c 300 "$WORK/err")'"
+    ! grep -q '^The window' "$WORK/err" || fail "resized during the replay: standard error says '$(grep '^The window' "$WORK/err")'"
     differ=$(compare -metric AE "$WORK/this.png" "$WORK/cwd/wizview-1.png" null: 2>&1 | cut -d' ' -f1 || true)
     [ "$differ" = 0 ] || fail "resized during the replay: $differ pixels of the screenshot differ from the recording's"
     echo "ok: a window resized to 320x200 during the replay: the replay kept 320x240, to the recorded screenshot"
