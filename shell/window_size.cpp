@@ -16,6 +16,7 @@ static const double bytesPerPixelKept = 32;  // a 32nd of the memory
 
 static int largestSide = boundingSide;
 static bool sizeHeld;
+static bool redirected;  // other programs' resizes come here
 static bool saidPast;
 
 void DecideLargestWindowSize()
@@ -33,7 +34,8 @@ void DecideLargestWindowSize()
             largestSide = viewport[i];
     // Not SDL_SetWindowMaximumSize: besides its hint to a window manager, it resizes the window
     // to the size SDL last heard of, undoing a resize it has not fetched yet.
-    RedirectResizesHere();
+    HintLargestSize(largestSide);
+    redirected = RedirectResizesHere();
 }
 
 int LargestWindowSide()
@@ -66,10 +68,23 @@ bool KeepWindowWithinLargest(int width, int height)
 bool TakeResizeRequest(const SDL_Event& record)
 {
     const XEvent* event = X11EventOf(record);
+    if (event && event->type == ReparentNotify && event->xreparent.window == WindowXId() && redirected &&
+        WindowManaged()) {
+        // A window manager has come: its resizes of the window are its own, and wizview's go
+        // through it.
+        StopRedirectingResizes();
+        redirected = false;
+    }
     if (!event || event->type != ResizeRequest || event->xresizerequest.window != WindowXId())
         return false;
     const int width = event->xresizerequest.width, height = event->xresizerequest.height;
-    if (sizeHeld || !window || width <= 0 || height <= 0)
+    if (redirected && WindowManaged()) {
+        StopRedirectingResizes();
+        redirected = false;
+    } else if (sizeHeld) {
+        return true;
+    }
+    if (!window || width <= 0 || height <= 0)
         return true;
     if (!KeepWindowWithinLargest(width, height))
         SDL_SetWindowSize(window, width, height);

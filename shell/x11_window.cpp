@@ -5,6 +5,9 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xutil.h>
+#endif
 
 #include "shell/shell.h"
 
@@ -65,35 +68,89 @@ bool XEventsWaiting()
     return poll(&connection, 1, 0) != 0;
 }
 
+static bool AttributesOf(Window of, XWindowAttributes* attributes)
+{
+    typedef Status (*GetAttributes)(Display*, Window, XWindowAttributes*);
+    static GetAttributes getAttributes = reinterpret_cast<GetAttributes>(XlibFunction("XGetWindowAttributes"));
+    LookAtWindow();
+    return x11Display && of && getAttributes && getAttributes(x11Display, of, attributes);
+}
+
 bool WindowSizeInServer(int* width, int* height)
 {
-    typedef Status (*GetGeometry)(Display*, Drawable, Window*, int*, int*, unsigned int*, unsigned int*,
-                                  unsigned int*, unsigned int*);
-    static GetGeometry getGeometry = reinterpret_cast<GetGeometry>(XlibFunction("XGetGeometry"));
-    LookAtWindow();
-    Window root;
-    int x, y;
-    unsigned int w, h, border, depth;
-    if (!x11Display || !getGeometry || !getGeometry(x11Display, x11Window, &root, &x, &y, &w, &h, &border, &depth))
+    XWindowAttributes attributes;
+    if (!AttributesOf(x11Window, &attributes))
         return false;
-    *width = static_cast<int>(w);
-    *height = static_cast<int>(h);
+    *width = attributes.width;
+    *height = attributes.height;
     return true;
+}
+
+bool WindowManaged()
+{
+    typedef Status (*QueryTree)(Display*, Window, Window*, Window*, Window**, unsigned int*);
+    typedef int (*Free)(void*);
+    static QueryTree queryTree = reinterpret_cast<QueryTree>(XlibFunction("XQueryTree"));
+    static Free xFree = reinterpret_cast<Free>(XlibFunction("XFree"));
+    LookAtWindow();
+    Window root = 0, parent = 0, *children = NULL;
+    unsigned int count = 0;
+    if (!x11Display || !queryTree || !xFree || !queryTree(x11Display, x11Window, &root, &parent, &children, &count))
+        return false;
+    if (children)
+        xFree(children);
+    XWindowAttributes attributes;
+    return AttributesOf(parent, &attributes) && (attributes.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
+// The window's events as selected, with other programs' resizes or without; what SDL
+// selects stays as it was.
+static void SelectResizes(bool redirected)
+{
+    typedef int (*SelectInput)(Display*, Window, long);
+    static SelectInput selectInput = reinterpret_cast<SelectInput>(XlibFunction("XSelectInput"));
+    XWindowAttributes attributes;
+    if (!selectInput || !AttributesOf(x11Window, &attributes))
+        return;
+    const long others = attributes.your_event_mask & ~ResizeRedirectMask;
+    selectInput(x11Display, x11Window, redirected ? others | ResizeRedirectMask : others);
 }
 
 bool RedirectResizesHere()
 {
-    typedef Status (*GetAttributes)(Display*, Window, XWindowAttributes*);
-    typedef int (*SelectInput)(Display*, Window, long);
-    GetAttributes getAttributes = reinterpret_cast<GetAttributes>(XlibFunction("XGetWindowAttributes"));
-    SelectInput selectInput = reinterpret_cast<SelectInput>(XlibFunction("XSelectInput"));
-    LookAtWindow();
-    XWindowAttributes attributes;
-    if (!x11Display || !getAttributes || !selectInput || !getAttributes(x11Display, x11Window, &attributes))
+    if (!x11Display || WindowManaged())
         return false;
-    // SDL's own selection stays as it was.
-    selectInput(x11Display, x11Window, attributes.your_event_mask | ResizeRedirectMask);
+    SelectResizes(true);
     return true;
+}
+
+void StopRedirectingResizes()
+{
+    SelectResizes(false);
+}
+
+void HintLargestSize(int side)
+{
+    typedef XSizeHints* (*AllocSizeHints)();
+    typedef Status (*GetHints)(Display*, Window, XSizeHints*, long*);
+    typedef void (*SetHints)(Display*, Window, XSizeHints*);
+    typedef int (*Free)(void*);
+    static AllocSizeHints allocSizeHints = reinterpret_cast<AllocSizeHints>(XlibFunction("XAllocSizeHints"));
+    static GetHints getHints = reinterpret_cast<GetHints>(XlibFunction("XGetWMNormalHints"));
+    static SetHints setHints = reinterpret_cast<SetHints>(XlibFunction("XSetWMNormalHints"));
+    static Free xFree = reinterpret_cast<Free>(XlibFunction("XFree"));
+    LookAtWindow();
+    XSizeHints* hints = x11Display && allocSizeHints && getHints && setHints && xFree ? allocSizeHints() : NULL;
+    if (!hints)
+        return;
+    long given = 0;
+    if (!getHints(x11Display, x11Window, hints, &given))
+        hints->flags = 0;
+    hints->max_width = side;
+    hints->max_height = side;
+    hints->flags |= PMaxSize;
+    setHints(x11Display, x11Window, hints);
+    xFree(hints);
 }
 
 bool KeysDownInServer(char keys[32])
@@ -129,9 +186,22 @@ bool WindowSizeInServer(int*, int*)
     return false;
 }
 
+bool WindowManaged()
+{
+    return false;
+}
+
 bool RedirectResizesHere()
 {
     return false;
+}
+
+void StopRedirectingResizes()
+{
+}
+
+void HintLargestSize(int)
+{
 }
 
 bool KeysDownInServer(char*)

@@ -28,10 +28,22 @@ bool XEventsWaiting();
 // at, whatever SDL was last told. False where there is no X window or it is gone.
 bool WindowSizeInServer(int* width, int* height);
 
-// From now on the X server does not resize the window for other programs (a window manager
-// included): it asks wizview instead, with a ResizeRequest event. False where there is no X
-// window (or another program already takes them, which the server says by an error).
+// Whether a window manager manages the window: its parent, the root or the manager's frame,
+// has another program take the requests to configure its children (SubstructureRedirect).
+bool WindowManaged();
+
+// From now on the X server does not resize the window for other programs: it asks wizview
+// instead, with a ResizeRequest event. Only where no window manager manages the window (its
+// own resizes of the window, asked for by wizview, would come back as requests, for ever):
+// false there, and where there is no X window. (Where another program took them first, the
+// server says so by an error.)
 bool RedirectResizesHere();
+// Other programs' resizes are the X server's again (a window manager has come).
+void StopRedirectingResizes();
+
+// Tells a window manager the window's largest size (its WM_NORMAL_HINTS), as SDL would, but
+// without SDL's resize to the size it last heard of.
+void HintLargestSize(int side);
 
 // The keys down on the X server's keyboard now, one bit a keycode (32 bytes, as
 // XQueryKeymap gives them). False where there is no X window.

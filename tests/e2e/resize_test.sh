@@ -172,3 +172,32 @@ press_escape
 wait_viewer
 [ "$STATUS" -eq 0 ] || fail "resized while loading: status $STATUS"
 echo "ok: resized while loading: the first frames fill 640x480, the model centred at $cx,$cy"
+
+# Under a window manager (one of ours, which does as each request asks): a resize reaches the
+# window through it, and the picture fills it. Resizes are the manager's then: had the viewer
+# taken them itself, its own resize would come back to it as a request, for ever.
+: "${PASS_THROUGH_WM:?PASS_THROUGH_WM must name the pass-through window manager}"
+"$PASS_THROUGH_WM" > "$WORK/wm.out" &
+HELPER_PIDS+=($!)
+for _ in $(seq $((100 * PATIENCE))); do grep -qx ready "$WORK/wm.out" && break; sleep 0.1; done
+grep -qx ready "$WORK/wm.out" || fail "the window manager did not start"
+start_viewer
+wait_window
+wait_for_model "$WORK/managed.png"
+xdotool windowsize "$WINDOW" 400 300
+filled=
+for _ in $(seq $((100 * PATIENCE))); do
+    window_shot "$WORK/managed.png"
+    if [ "$(identify -format '%w %h' "$WORK/managed.png")" = "400 300" ] &&
+       [ "$(corner_colours "$WORK/managed.png")" = "$clear $clear $clear $clear " ] &&
+       [ "$(model_box "$WORK/managed.png" 2>/dev/null | cut -d' ' -f1)" -gt 10 ]; then
+        filled=yes
+        break
+    fi
+    sleep 0.2
+done
+[ -n "$filled" ] || fail "managed: the window is $(identify -format '%wx%h' "$WORK/managed.png"), its corners $(corner_colours "$WORK/managed.png")"
+press_escape
+wait_viewer
+[ "$STATUS" -eq 0 ] || fail "managed: status $STATUS"
+echo "ok: under a window manager, resized to 400x300 through it: the picture fills the window"
