@@ -7,7 +7,6 @@
 #include "app/ending_signals.h"
 #include "app/notices.h"
 #include "app/quit_signals.h"
-#include "shell/held_keys.h"
 #include "shell/shell.h"
 #include "shell/window_loss.h"
 #include "shell/window_size.h"
@@ -109,7 +108,6 @@ int main(int argc, char** argv)
     SetupProjection(320, 240);
     WatchForWindowLoss();
     DecideLargestWindowSize();
-    NoteKeysHeldBefore();
 
 #ifdef WIZVIEW_SOURCE_DATA_DIR
     RunViewer(argc, argv, WIZVIEW_SOURCE_DATA_DIR);

@@ -6,16 +6,10 @@
 
 #include "shell/x11_window.h"
 
-// One bit an X keycode, as XQueryKeymap gives them.
+// One bit an X keycode, as the X server's KeymapNotify gives them.
 static char heldBefore[32];
 // The X event just taken is a held key's repeat: SDL's key-down record for it comes next.
 static bool repeatComing;
-
-void NoteKeysHeldBefore()
-{
-    if (!KeysDownInServer(heldBefore))
-        std::memset(heldBefore, 0, sizeof heldBefore);
-}
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 static bool HeldBefore(unsigned int keycode)
@@ -38,8 +32,10 @@ bool HeldKeysRepeat(const SDL_Event& record)
     repeatComing = event->type == KeyPress && HeldBefore(event->xkey.keycode);
     if (event->type == KeyRelease && event->xkey.keycode < 256)
         heldBefore[event->xkey.keycode / 8] &= static_cast<char>(~(1 << (event->xkey.keycode % 8)));
-    if (event->type == FocusIn && event->xfocus.window == WindowXId())
-        NoteKeysHeldBefore();
+    // The keys down as the pointer entered the window or it got the keyboard, in the order of
+    // the events: a key that goes down after it comes after it.
+    if (event->type == KeymapNotify)
+        std::memcpy(heldBefore, event->xkeymap.key_vector, sizeof heldBefore);
     return false;
 }
 #else

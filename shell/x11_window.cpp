@@ -153,13 +153,6 @@ void HintLargestSize(int side)
     xFree(hints);
 }
 
-bool KeysDownInServer(char keys[32])
-{
-    typedef int (*QueryKeymap)(Display*, char*);
-    static QueryKeymap queryKeymap = reinterpret_cast<QueryKeymap>(XlibFunction("XQueryKeymap"));
-    LookAtWindow();
-    return x11Display && queryKeymap && queryKeymap(x11Display, keys);
-}
 #else
 struct _XDisplay* WindowDisplay()
 {
@@ -202,10 +195,5 @@ void StopRedirectingResizes()
 
 void HintLargestSize(int)
 {
-}
-
-bool KeysDownInServer(char*)
-{
-    return false;
 }
 #endif

@@ -44,7 +44,3 @@ void StopRedirectingResizes();
 // Tells a window manager the window's largest size (its WM_NORMAL_HINTS), as SDL would, but
 // without SDL's resize to the size it last heard of.
 void HintLargestSize(int side);
-
-// The keys down on the X server's keyboard now, one bit a keycode (32 bytes, as
-// XQueryKeymap gives them). False where there is no X window.
-bool KeysDownInServer(char keys[32]);

@@ -220,10 +220,16 @@ osg::ref_ptr<osg::Node> LoadModel(const char* name, osgDB::Options* options, int
         pthread_mutex_unlock(&pending->mutex);
         const bool giveUp = QuitRequested();
         pthread_mutex_lock(&pending->mutex);
-        if (giveUp && !pending->done) {
+        // A quit taken as the reader ends is kept all the same: its record is gone from the
+        // queue, and the frame loop would never see it.
+        if (giveUp) {
             quit = 1;
-            pthread_detach(reader);
+            const bool done = pending->done;
             pthread_mutex_unlock(&pending->mutex);
+            if (done)
+                pthread_join(reader, NULL);
+            else
+                pthread_detach(reader);
             return NULL;
         }
     }
