@@ -7,8 +7,10 @@
 # SDL_VIDEODRIVER unset: the picture is read from /dev/fb0, which the stand-in writes. The
 # bundle's loader, which the start script runs, is wrapped (this machine runs armel programs
 # only through qemu-arm -L ROOT), not the script.
-#   0. no ELF file of the bundle needs Mesa's GL ES or EGL by name; the bundle's README lists
-#      the GL ES entry points the binary imports;
+#   0. no ELF file of the bundle needs Mesa's GL ES or EGL by name, nor holds an instruction
+#      the handheld's ARMv5 processor lacks (an ARMv6 barrier or exclusive access: the scan
+#      finds the CP15 barrier of Debian's armel SDL); the bundle's README lists the GL ES
+#      entry points the binary imports;
 #   1. the spaceship appears in /dev/fb0 and is the desktop build's picture (DESKTOP_WIZVIEW)
 #      within RGB565 rounding, a comparison that a flipped or wrongly packed frame fails; a pad
 #      button turns it, a touch through tslib moves it, Escape ends the run with status 0 and
@@ -46,7 +48,9 @@ fi
 : "${GLES_STANDIN:?GLES_STANDIN must name the stand-in libopengles_lite.so}"
 
 # 0. Every library an ELF file of the bundle needs is the base system's or the bundle's, and
-# none is Mesa's GL ES or EGL.
+# none is Mesa's GL ES or EGL; no file holds code the handheld's ARM926 cannot run.
+elf_armv6_instructions "$SYSROOT/usr/lib/arm-linux-gnueabi/libSDL2-2.0.so.0" | grep -q 'mcr.*15, 0, r[0-9]*, cr7, cr10, {5}' ||
+    fail "the scan does not find the CP15 barrier in Debian's armel SDL: it would find none anywhere"
 read -r -a base <<<"$(sed -n 's/^# Base system: //p' "$WIZVIEW")"
 [ ${#base[@]} -gt 0 ] || fail "the start script names no base system"
 printf '%s\n' "${base[@]}" | grep -qx libopengles_lite.so || fail "the base system does not name libopengles_lite.so: ${base[*]}"
@@ -59,13 +63,15 @@ while IFS= read -r -d '' file; do
         [ -e "$APP/lib/$name" ] || printf '%s\n' "${base[@]}" | grep -qxF -- "$name" ||
             fail "$(basename "$file") needs $name, which is neither the base system's nor in the bundle"
     done
+    armv6=$(elf_armv6_instructions "$file" | head -n 3)
+    [ -z "$armv6" ] || fail "${file#"$APP/"} holds instructions an ARMv5 processor does not have: $(echo $armv6)"
 done < <(find "$APP" -type f -print0)
 imports=$(readelf --dyn-syms -W "$APP/bin/wizview" | awk '$7 == "UND" { sub(/@.*/, "", $8); print $8 }' | grep -E '^(gl|egl)[A-Z]' || true)
 [ -n "$imports" ] || fail "bin/wizview imports no GL ES entry point"
 for name in $imports; do
     grep -qw -- "$name" "$APP/README" || fail "the README does not list $name, which bin/wizview imports"
 done
-echo "ok: $elf_files ELF files need nothing of Mesa's by name; the README lists the $(wc -w <<<"$imports") GL ES entry points of bin/wizview"
+echo "ok: $elf_files ELF files need nothing of Mesa's by name and hold no ARMv6 instruction; the README lists the $(wc -w <<<"$imports") GL ES entry points of bin/wizview"
 
 # The root: the base libraries, the stand-in and what it needs, and Mesa's driver.
 ROOT="$WORK/handheld root"
