@@ -90,8 +90,9 @@ FB_SIZE=$((320 * 240 * 2))
 # and the root's only where the bundle carries no such library; libopengles_lite.so is the
 # stand-in at /lib of the root; the files named are among them, from the bundle.
 check_memory() {
-    local file bundled=0 rooted=0
-    sed -E 's/^([^ ]+ +){5}//' "/proc/$VIEWER_PID/maps" | grep '^/' | sort -u > "$WORK/mapped"
+    local file bundled=0 rooted=0 pid
+    pid=$(binary_pid) || exit 1
+    sed -E 's/^([^ ]+ +){5}//' "/proc/$pid/maps" | grep '^/' | sort -u > "$WORK/mapped"
     while IFS= read -r file; do
         [ -f "$file" ] && readelf -h "$file" 2>/dev/null | grep -q 'Machine:.*ARM' || continue
         case $file in
@@ -111,20 +112,23 @@ check_memory() {
     echo "ok: in memory, $bundled files of the bundle and $rooted of the root, nothing else; libopengles_lite.so is the stand-in"
 }
 
-# binary_environment NAME: NAME's value in the environment the bundle's binary was given: that
-# of the process, the viewer's or one it started, that has the binary mapped.
-binary_environment() {
+# binary_pid: the process, the viewer's or one it started (the start script runs the binary
+# as its child), that has the bundle's binary mapped.
+binary_pid() {
     local pid pids=("$VIEWER_PID")
     while [ ${#pids[@]} -gt 0 ]; do
         pid=${pids[0]}
         pids=("${pids[@]:1}")
-        if grep -qF " $APP/bin/" "/proc/$pid/maps" 2>/dev/null; then
-            tr '\0' '\n' <"/proc/$pid/environ" | sed -n "s/^$1=//p"
-            return 0
-        fi
+        grep -qF " $APP/bin/" "/proc/$pid/maps" 2>/dev/null && { echo "$pid"; return 0; }
         mapfile -t -O ${#pids[@]} pids < <(pgrep -P "$pid" || true)
     done
     fail "no process of the viewer has the bundle's binary mapped"
+}
+# binary_environment NAME: NAME's value in the environment the bundle's binary was given.
+binary_environment() {
+    local pid
+    pid=$(binary_pid) || exit 1
+    tr '\0' '\n' <"/proc/$pid/environ" | sed -n "s/^$1=//p"
 }
 
 # The framebuffer's pictures. fb_png FILE: the frame now in /dev/fb0 as a PNG, each RGB565
@@ -221,9 +225,10 @@ expect_own_lines() {
     fi
 }
 # start_bundle [ARG...]: the start script on the stand-in handheld, /dev/fb0 a fresh file.
+# The start script finds the device's GL ES library through LD_LIBRARY_PATH: the root's.
 start_bundle() {
     : > "$FB"
-    start_handheld_viewer --bind "$FB:fb0" "${BINDS[@]}" -- "$@"
+    LD_LIBRARY_PATH="$ROOT/lib" start_handheld_viewer --bind "$FB:fb0" "${BINDS[@]}" -- "$@"
 }
 
 # The desktop build's picture, on an X server that is gone before the bundle runs.
@@ -281,7 +286,13 @@ hold_still
 release_at 180 120; wait_line '^mu x=180 y=120$' "the release at 180, 120"
 escape_button_quits "the spaceship"
 expect_own_lines "the spaceship"
-echo "ok: the binary was given the user's TSLIB_CONFFILE; the left pad button turned it, a touch through tslib moved it, Escape ended with 0 and the timer stopped; standard output: $(wc -l < "$WORK/out") lines, all wizview's"
+# The run's log beside the start script: its start, wizview's lines, its status.
+log="$CARD/wizview-handheld/wizview.log"
+[ -f "$log" ] || fail "the start script wrote no wizview.log beside itself"
+head -n 1 "$log" | grep -q '^wizview\.sh: .*: wizview\.sh$' || fail "the log does not begin with the run's date: $(head -n 1 "$log")"
+grep -xF -f "$WORK/out" "$log" | diff - "$WORK/out" >&2 || fail "the log does not hold wizview's standard output"
+tail -n 1 "$log" | grep -q '^wizview\.sh: ended with status 0, ' || fail "the log does not end with the status 0: $(tail -n 1 "$log")"
+echo "ok: the binary was given the user's TSLIB_CONFFILE; the left pad button turned it, a touch through tslib moved it, Escape ended with 0 and the timer stopped; standard output: $(wc -l < "$WORK/out") lines, all wizview's, and in wizview.log with the status"
 
 # 2. A model from a path with a space, the user's touchscreen.
 MODELS="$WORK/my models"
