@@ -8,7 +8,7 @@
 #include "hw/wiz.h"
 
 // Xlib's XIOErrorHandler. SDL loads Xlib itself; wizview does not link it.
-using IOErrorHandler = int (*)(void* display);
+typedef int (*IOErrorHandler)(void* display);
 
 static int LeaveOnDisplayLoss(void*)
 {
@@ -25,8 +25,8 @@ void CatchDisplayLoss()
     void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
     if (!xlib)
         return;
-    using SetHandler = IOErrorHandler (*)(IOErrorHandler);
-    if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler")))
+    typedef IOErrorHandler (*SetHandler)(IOErrorHandler);
+    if (SetHandler set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler")))
         set(LeaveOnDisplayLoss);
     dlclose(xlib);
 }

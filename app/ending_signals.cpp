@@ -1,7 +1,7 @@
 #include "app/ending_signals.h"
 
 #include <csignal>
-#include <initializer_list>
+#include <cstring>
 
 #include "hw/wiz.h"
 #include "shell/reading_note.h"
@@ -21,26 +21,32 @@ static void StopTimerAndEnd(int signal)
 // wizview starts get their own.
 static char signalStack[SIGNAL_STACK_SIZE];
 
+static void Install(int signal, const struct sigaction& ending)
+{
+    struct sigaction inherited;
+    memset(&inherited, 0, sizeof inherited);
+    if (sigaction(signal, NULL, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
+        return;
+    sigaction(signal, &ending, NULL);
+}
+
 void InstallEndingSignals()
 {
-    stack_t stack {};
+    stack_t stack;
+    memset(&stack, 0, sizeof stack);
     stack.ss_sp = signalStack;
     stack.ss_size = sizeof signalStack;
-    sigaltstack(&stack, nullptr);
+    sigaltstack(&stack, NULL);
 
-    struct sigaction ending {};
+    struct sigaction ending;
+    memset(&ending, 0, sizeof ending);
     ending.sa_handler = StopTimerAndEnd;
     sigemptyset(&ending.sa_mask);
     ending.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
-    const auto install = [&](int signal) {
-        struct sigaction inherited {};
-        if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
-            return;
-        sigaction(signal, &ending, nullptr);
-    };
-    for (int signal : {SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV, SIGUSR2,
-                       SIGALRM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS})
-        install(signal);
+    static const int fatal[] = {SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV, SIGUSR2,
+                                SIGALRM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS};
+    for (size_t i = 0; i < sizeof fatal / sizeof fatal[0]; ++i)
+        Install(fatal[i], ending);
     for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
-        install(signal);
+        Install(signal, ending);
 }

@@ -39,7 +39,7 @@ int main(int argc, char** argv)
     if (OpenStandardStreams() != 0)
         exit(-1);
     // Each line is out when printed, whatever standard output is connected to.
-    setvbuf(stdout, nullptr, _IOLBF, 0);
+    setvbuf(stdout, NULL, _IOLBF, 0);
     SendNoticesToStandardError();
     InstallQuitSignals();
     InstallEndingSignals();
@@ -104,7 +104,7 @@ int main(int argc, char** argv)
 #ifdef WIZVIEW_SOURCE_DATA_DIR
     RunViewer(argc, argv, WIZVIEW_SOURCE_DATA_DIR);
 #else
-    RunViewer(argc, argv, nullptr);
+    RunViewer(argc, argv, NULL);
 #endif
 
     StopRecording();

@@ -10,7 +10,7 @@ namespace {
 
 class NoticesToStandardError : public osg::NotifyHandler {
 public:
-    void notify(osg::NotifySeverity, const char* message) override { fputs(message, stderr); }
+    void notify(osg::NotifySeverity, const char* message) { fputs(message, stderr); }
 };
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 #include <dlfcn.h>
 
-using LogHandler = void (*)(const char*, va_list);
-using SetLogHandler = void (*)(LogHandler);
+typedef void (*LogHandler)(const char*, va_list);
+typedef void (*SetLogHandler)(LogHandler);
 
 static void DropMessage(const char*, va_list) {}
 
@@ -22,7 +22,7 @@ static SetLogHandler ClientLogSetter()
 {
     static void* library = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_NOLOAD);
     if (!library)
-        return nullptr;
+        return NULL;
     return reinterpret_cast<SetLogHandler>(dlsym(library, "wl_log_set_handler_client"));
 }
 

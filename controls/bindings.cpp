@@ -1,5 +1,7 @@
 #include "controls/bindings.h"
 
+#include <cstddef>
+
 // The button the pads report as bit 7.
 const char* const shiftButton = "Shift";
 
@@ -15,7 +17,7 @@ const Binding bindings[] = {
     {"-", UNSHIFTED, {SDL_SCANCODE_KP_MINUS}, "-", "zoom out"},
     {"-", SHIFTED, {SDL_SCANCODE_PAGEDOWN}, "Page Down", "step out"},
     {"Space", UNSHIFTED, {SDL_SCANCODE_SPACE}, "Space", "home view"},
-    {"Space", SHIFTED, {SDL_SCANCODE_G}, "G", nullptr},
+    {"Space", SHIFTED, {SDL_SCANCODE_G}, "G", NULL},
     {"L", UNSHIFTED, {SDL_SCANCODE_L}, "L", "lighting"},
     {"L", SHIFTED, {SDL_SCANCODE_F}, "F", "statistics"},
     {"M", UNSHIFTED, {SDL_SCANCODE_M}, "M", "turntable"},

@@ -10,7 +10,7 @@
 enum BindingShift {
     UNSHIFTED,  // the button pressed alone
     SHIFTED,    // pressed while the shift button is held
-    EITHER,     // the same key either way
+    EITHER      // the same key either way
 };
 
 struct Binding {
@@ -18,7 +18,7 @@ struct Binding {
     BindingShift shift;
     SDL_Scancode keys[4];  // the keys it sends, one for each of its buttons; SDL_SCANCODE_UNKNOWN after
     const char* key;       // those keys as a keyboard names them
-    const char* action;    // what the viewer does; nullptr for nothing
+    const char* action;    // what the viewer does; NULL for nothing
 };
 
 extern const char* const shiftButton;  // the button that shifts the others

@@ -8,9 +8,20 @@
 #include <osg/ComputeBoundsVisitor>
 #include <osgViewer/View>
 
-using GEA = osgGA::GUIEventAdapter;
+typedef osgGA::GUIEventAdapter GEA;
 
-CameraMoves::CameraMoves(osgGA::TrackballManipulator* trackball) : trackball_(trackball) {}
+const double CameraMoves::orbitDegreesPerSecond = 90;
+const double CameraMoves::zoomPerSecond = 2;
+const double CameraMoves::zoomStep = 1.25;
+const double CameraMoves::panViewsPerSecond = 0.5;
+const double CameraMoves::turntableDegreesPerSecond = 30;
+
+CameraMoves::CameraMoves(osgGA::TrackballManipulator* trackball)
+    : trackball_(trackball), turntable_(false), lastFrame_(-1)
+{
+    for (int i = 0; i < HELD_COUNT; ++i)
+        held_[i] = false;
+}
 
 int CameraMoves::HeldFor(int key)
 {
@@ -34,15 +45,20 @@ static double Radians(double degrees)
     return degrees * M_PI / 180.0;
 }
 
+// 1 with the positive key held alone, -1 with the negative one alone, 0 otherwise.
+static int Axis(const bool held[], int positive, int negative)
+{
+    return (held[positive] ? 1 : 0) - (held[negative] ? 1 : 0);
+}
+
 // The camera moves the way its key says: orbiting left takes it to the left around the
 // centre, panning left moves the centre to the left; the model moves the other way.
 void CameraMoves::Move(double seconds, osgGA::GUIActionAdapter& actions)
 {
     osgGA::TrackballManipulator& trackball = *trackball_;
-    const auto axis = [&](Held positive, Held negative) { return (held_[positive] ? 1 : 0) - (held_[negative] ? 1 : 0); };
-    const int right = axis(ORBIT_RIGHT, ORBIT_LEFT), up = axis(ORBIT_UP, ORBIT_DOWN);
-    const int panRight = axis(PAN_RIGHT, PAN_LEFT), panUp = axis(PAN_UP, PAN_DOWN);
-    const int zoomIn = axis(ZOOM_IN, ZOOM_OUT);
+    const int right = Axis(held_, ORBIT_RIGHT, ORBIT_LEFT), up = Axis(held_, ORBIT_UP, ORBIT_DOWN);
+    const int panRight = Axis(held_, PAN_RIGHT, PAN_LEFT), panUp = Axis(held_, PAN_UP, PAN_DOWN);
+    const int zoomIn = Axis(held_, ZOOM_IN, ZOOM_OUT);
     if (right == 0 && up == 0 && panRight == 0 && panUp == 0 && zoomIn == 0 && !turntable_)
         return;
 
@@ -72,8 +88,8 @@ void CameraMoves::Move(double seconds, osgGA::GUIActionAdapter& actions)
 
 bool CameraMoves::Moving() const
 {
-    for (bool held : held_)
-        if (held)
+    for (int i = 0; i < HELD_COUNT; ++i)
+        if (held_[i])
             return true;
     return turntable_;
 }
@@ -139,13 +155,19 @@ bool CameraMoves::handle(const GEA& event, osgGA::GUIActionAdapter& actions)
 
 // --- the bounds of the camera's distance --------------------------------------------
 
+// DISTANCE within [NEAREST, FARTHEST], NEAREST no greater than FARTHEST.
+static double Clamp(double distance, double nearest, double farthest)
+{
+    return distance < nearest ? nearest : farthest < distance ? farthest : distance;
+}
+
 double BoundCameraDistance(double distance, double modelRadius)
 {
     const double radius = std::isfinite(modelRadius) && modelRadius > 0 ? modelRadius : 1.0;
     const double nearest = radius / 1000, farthest = std::min(radius * 1000, std::numeric_limits<double>::max());
     if (std::isnan(distance))
         return farthest;
-    return std::clamp(distance, nearest, farthest);
+    return Clamp(distance, nearest, farthest);
 }
 
 osg::BoundingSphered ModelSphere(osg::Node& model)

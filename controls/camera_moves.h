@@ -13,13 +13,14 @@
 class CameraMoves : public osgGA::GUIEventHandler {
 public:
     explicit CameraMoves(osgGA::TrackballManipulator* trackball);
-    bool handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions) override;
+    bool handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions);
 
-    static constexpr double orbitDegreesPerSecond = 90;
-    static constexpr double zoomPerSecond = 2;       // the distance halves or doubles
-    static constexpr double zoomStep = 1.25;         // per Page Up or Page Down
-    static constexpr double panViewsPerSecond = 0.5; // of the view's height at the centre
-    static constexpr double turntableDegreesPerSecond = 30;
+    // Their values are in camera_moves.cpp.
+    static const double orbitDegreesPerSecond;
+    static const double zoomPerSecond;      // the distance halves or doubles
+    static const double zoomStep;           // per Page Up or Page Down
+    static const double panViewsPerSecond;  // of the view's height at the centre
+    static const double turntableDegreesPerSecond;
 
 private:
     enum Held { ORBIT_UP, ORBIT_DOWN, ORBIT_LEFT, ORBIT_RIGHT, PAN_UP, PAN_DOWN, PAN_LEFT, PAN_RIGHT,
@@ -32,9 +33,9 @@ private:
     void Changed(const osgGA::GUIEventAdapter& event, bool wasMoving, osgGA::GUIActionAdapter& actions);
 
     osg::observer_ptr<osgGA::TrackballManipulator> trackball_;
-    bool held_[HELD_COUNT] = {};
-    bool turntable_ = false;
-    double lastFrame_ = -1;
+    bool held_[HELD_COUNT];
+    bool turntable_;
+    double lastFrame_;
 };
 
 // How far our moves may take the camera from its centre: from a thousandth to a thousand

@@ -17,7 +17,7 @@ static std::string Padded(const std::string& text, size_t width)
 // The handheld's buttons, one a line: what each does alone and with the shift button held.
 static std::vector<std::string> HelpLines()
 {
-    std::vector<std::string> lines = {Padded("Button", 8) + Padded("alone", 12) + shiftButton + " held"};
+    std::vector<std::string> lines(1, Padded("Button", 8) + Padded("alone", 12) + shiftButton + " held");
     for (int i = 0; i < bindingCount; ++i) {
         const Binding& binding = bindings[i];
         if (!*binding.button || binding.shift == SHIFTED || !binding.keys[0])
@@ -36,10 +36,12 @@ static std::vector<std::string> HelpLines()
 static osg::ref_ptr<osg::Geode> HelpPage(int width, int height)
 {
     const int size = 12, left = 8, top = height - 8 - size;
-    Page page = {left - 4, 0, width - 4, top + size + 4, size, {}};
+    Page page(left - 4, 0, width - 4, top + size + 4, size);
     int y = top;
-    for (const std::string& line : HelpLines()) {
-        page.lines.push_back({float(left), float(y), line});
+    const std::vector<std::string> lines = HelpLines();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const PageLine line = {float(left), float(y), lines[i]};
+        page.lines.push_back(line);
         y -= size + 3;
     }
     page.bottom = y + size - 1;

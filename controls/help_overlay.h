@@ -11,7 +11,7 @@ public:
     // Adds nothing to the viewer until first shown: the help's camera, its renderer and its
     // text (a font, glyph textures, text shaders the first frame would compile) are made then.
     HelpOverlay(osgViewer::Viewer& viewer, int width, int height);
-    bool handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions) override;
+    bool handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions);
 
 private:
     osgViewer::Viewer& viewer_;

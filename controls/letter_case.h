@@ -6,5 +6,5 @@
 
 class LetterCase : public osgGA::GUIEventHandler {
 public:
-    bool handle(osgGA::Event* event, osg::Object* object, osg::NodeVisitor* visitor) override;
+    bool handle(osgGA::Event* event, osg::Object* object, osg::NodeVisitor* visitor);
 };

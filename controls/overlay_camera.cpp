@@ -26,14 +26,14 @@ static osg::observer_ptr<osg::Camera> pageOnTop;
 static void PutInWindow(osg::Camera& overlay, osg::GraphicsContext* window, bool shown)
 {
     overlay.setNodeMask(shown ? ~0u : 0);
-    overlay.setGraphicsContext(shown ? window : nullptr);
+    overlay.setGraphicsContext(shown ? window : NULL);
 }
 
 void ShowOverlay(osg::Camera& overlay, osg::GraphicsContext* window, bool shown)
 {
     osg::ref_ptr<osg::Camera> other;
     if (shown && pageOnTop.lock(other) && other.get() != &overlay)
-        PutInWindow(*other, nullptr, false);
+        PutInWindow(*other, NULL, false);
     if (shown)
         pageOnTop = &overlay;
     PutInWindow(overlay, window, shown);

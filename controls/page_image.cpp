@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -98,8 +97,31 @@ struct Filtered {
 
 // The glyphs filtered so far, by glyph, size and the box's place within its first pixel: a
 // page is drawn again with the same few, at a handful of places.
-using FilteredKey = std::tuple<const osgText::Glyph*, float, float, float, float>;
-static std::map<FilteredKey, Filtered> filtered;
+struct FilteredKey {
+    FilteredKey(const osgText::Glyph* glyph, float width, float height, float fractionX, float fractionY)
+        : glyph(glyph), width(width), height(height), fractionX(fractionX), fractionY(fractionY)
+    {
+    }
+    const osgText::Glyph* glyph;
+    float width, height, fractionX, fractionY;
+};
+
+// In order of the glyph, then the width, the height and the fractions.
+static bool operator<(const FilteredKey& a, const FilteredKey& b)
+{
+    if (a.glyph < b.glyph) return true;
+    if (b.glyph < a.glyph) return false;
+    if (a.width < b.width) return true;
+    if (b.width < a.width) return false;
+    if (a.height < b.height) return true;
+    if (b.height < a.height) return false;
+    if (a.fractionX < b.fractionX) return true;
+    if (b.fractionX < a.fractionX) return false;
+    return a.fractionY < b.fractionY;
+}
+
+typedef std::map<FilteredKey, Filtered> FilteredGlyphs;
+static FilteredGlyphs filtered;
 static const size_t mostFiltered = 4096;
 
 static const Filtered& FilteredGlyph(const osgText::Glyph& image, const GlyphBox& box)
@@ -107,13 +129,13 @@ static const Filtered& FilteredGlyph(const osgText::Glyph& image, const GlyphBox
     const float cornerX = std::floor(box.left), cornerY = std::floor(box.bottom);
     const float fractionX = box.left - cornerX, fractionY = box.bottom - cornerY;
     const FilteredKey key(&image, box.width, box.height, fractionX, fractionY);
-    auto found = filtered.find(key);
+    const FilteredGlyphs::const_iterator found = filtered.find(key);
     if (found != filtered.end())
         return found->second;
     if (filtered.size() >= mostFiltered)
         filtered.clear();
     Filtered glyph = {box.x0 - static_cast<int>(cornerX), box.y0 - static_cast<int>(cornerY), box.x1 - box.x0,
-                      box.y1 - box.y0, {}};
+                      box.y1 - box.y0, std::vector<float>()};
     glyph.coverage.assign(static_cast<size_t>(glyph.width) * glyph.height, 0.0f);
     if (image.s() > 0 && image.t() > 0 && box.width > 0 && box.height > 0 && image.data()) {
         const Coverage texels = {image.data(), image.s(), image.t(), image.getRowStepInBytes(),
@@ -125,7 +147,14 @@ static const Filtered& FilteredGlyph(const osgText::Glyph& image, const GlyphBox
                 glyph.coverage[y * glyph.width + x] = Sample(texels, (glyph.x0 + x + 0.5f - fractionX) * toS, v);
         }
     }
-    return filtered.emplace(key, std::move(glyph)).first->second;
+    // Kept without copying the coverage.
+    Filtered& kept = filtered.insert(std::make_pair(key, Filtered())).first->second;
+    kept.x0 = glyph.x0;
+    kept.y0 = glyph.y0;
+    kept.width = glyph.width;
+    kept.height = glyph.height;
+    kept.coverage.swap(glyph.coverage);
+    return kept;
 }
 
 // Blends the glyph in BOX over the image's texels in rows ROW_BEGIN to ROW_END.
@@ -136,13 +165,15 @@ static void DrawGlyph(const osgText::Glyph& image, const GlyphBox& box, const fl
         box.y0 - originY >= rowEnd || box.x1 <= box.x0 || box.y1 <= box.y0)
         return;
     const Filtered& glyph = FilteredGlyph(image, box);
+    if (glyph.coverage.empty())
+        return;
     // The glyph's first pixel in the image.
     const int left = static_cast<int>(std::floor(box.left)) + glyph.x0 - originX;
     const int bottom = static_cast<int>(std::floor(box.bottom)) + glyph.y0 - originY;
     const int x0 = std::max(left, 0), x1 = std::min(left + glyph.width, texels.width);
     const int y0 = std::max(bottom, rowBegin), y1 = std::min(bottom + glyph.height, rowEnd);
     for (int y = y0; y < y1; ++y) {
-        const float* row = glyph.coverage.data() + static_cast<size_t>(y - bottom) * glyph.width;
+        const float* row = &glyph.coverage[0] + static_cast<size_t>(y - bottom) * glyph.width;
         for (int x = x0; x < x1; ++x)
             if (row[x - left] > 0)
                 Blend(texels.At(x, y), colour, row[x - left]);
@@ -155,15 +186,24 @@ static void Premultiplied(const osg::Vec4& colour, float bytes[4])
         bytes[c] = 255 * (c < 3 ? colour[c] * colour.a() : colour.a());
 }
 
+// The default font, held for as long as the glyphs filtered from it are known by their
+// address: the scene graph's object cache, which holds it, lets go of it after a load and
+// of what no one else holds a while later, and a new font's glyph could then take the
+// address of another glyph of the old one.
+static osg::ref_ptr<osgText::Font> pageFont;
+
 // Lays out LINE as the scene graph lays out a line of the default font: each glyph from the
 // pen's place less its bearing, the pen moved on by its advance; no kerning. Calls
 // DRAW(glyph, box) for each glyph the font has.
 template <typename Draw>
-static void LayOut(const PageLine& line, float size, Draw draw)
+static void LayOut(const PageLine& line, float size, Draw& draw)
 {
-    osgText::Font* font = osgText::Font::getDefaultFont();
+    if (!pageFont.valid())
+        pageFont = osgText::Font::getDefaultFont();
+    osgText::Font* font = pageFont.get();
     float pen = line.x;
-    for (unsigned char code : line.text) {
+    for (size_t i = 0; i < line.text.size(); ++i) {
+        const unsigned char code = static_cast<unsigned char>(line.text[i]);
         osgText::Glyph* glyph = font->getGlyph(osgText::FontResolution(8, 12), code);
         if (!glyph)
             continue;
@@ -171,6 +211,34 @@ static void LayOut(const PageLine& line, float size, Draw draw)
         pen += glyph->getHorizontalAdvance() * size;
     }
 }
+
+// Draws each glyph it is given into the rows from ROW_BEGIN to ROW_END.
+struct GlyphDrawer {
+    const float* colour;
+    const Texels& texels;
+    int originX, originY, rowBegin, rowEnd;
+    void operator()(const osgText::Glyph& glyph, const GlyphBox& box) const
+    {
+        DrawGlyph(glyph, box, colour, texels, originX, originY, rowBegin, rowEnd);
+    }
+};
+
+// Widens the rows from BOTTOM up to TOP to take in each glyph's box it is given; an empty
+// range (BOTTOM == TOP) takes the first box's rows.
+struct RowSpan {
+    int bottom, top;
+    void operator()(const osgText::Glyph&, const GlyphBox& box)
+    {
+        if (box.y1 <= box.y0)
+            return;
+        if (bottom == top) {
+            bottom = box.y0;
+            top = box.y1;
+        }
+        bottom = std::min(bottom, box.y0);
+        top = std::max(top, box.y1);
+    }
+};
 
 void DrawPageRows(const Page& page, osg::Image& image, int originX, int originY, int rowBegin, int rowEnd)
 {
@@ -194,10 +262,9 @@ void DrawPageRows(const Page& page, osg::Image& image, int originX, int originY,
         for (int x = x0; x < x1; ++x)
             memcpy(texels.At(x, y), panelTexel, 4);
 
-    for (const PageLine& line : page.lines)
-        LayOut(line, page.characterSize, [&](const osgText::Glyph& glyph, const GlyphBox& box) {
-            DrawGlyph(glyph, box, text, texels, originX, originY, rowBegin, rowEnd);
-        });
+    const GlyphDrawer drawer = {text, texels, originX, originY, rowBegin, rowEnd};
+    for (size_t i = 0; i < page.lines.size(); ++i)
+        LayOut(page.lines[i], page.characterSize, drawer);
 }
 
 void DrawPage(const Page& page, osg::Image& image, int originX, int originY)
@@ -207,16 +274,7 @@ void DrawPage(const Page& page, osg::Image& image, int originX, int originY)
 
 std::pair<int, int> LineRows(const PageLine& line, float characterSize)
 {
-    int bottom = 0, top = 0;
-    LayOut(line, characterSize, [&](const osgText::Glyph&, const GlyphBox& box) {
-        if (box.y1 <= box.y0)
-            return;
-        if (bottom == top) {
-            bottom = box.y0;
-            top = box.y1;
-        }
-        bottom = std::min(bottom, box.y0);
-        top = std::max(top, box.y1);
-    });
-    return {bottom, top};
+    RowSpan rows = {0, 0};
+    LayOut(line, characterSize, rows);
+    return std::make_pair(rows.bottom, rows.top);
 }

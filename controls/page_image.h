@@ -19,12 +19,25 @@ struct PageLine {
 // What a page shows, in window pixels: the panel covers the pixels from (left, bottom) up to,
 // not including, (right, top); text CHARACTER_SIZE pixels high (the font's glyphs are 12),
 // light yellow over a panel of black at 0.7.
+// Made as {left, bottom, right, top, characterSize, lines} (the colours as above unless given
+// after them); made empty, its numbers are 0 and it has no lines.
 struct Page {
+    Page() : left(0), bottom(0), right(0), top(0), characterSize(0), textColour(1, 1, 0.6f, 1), panelColour(0, 0, 0, 0.7f)
+    {
+    }
+    Page(int left, int bottom, int right, int top, float characterSize,
+         const std::vector<PageLine>& lines = std::vector<PageLine>(),
+         const osg::Vec4& textColour = osg::Vec4(1, 1, 0.6f, 1), const osg::Vec4& panelColour = osg::Vec4(0, 0, 0, 0.7f))
+        : left(left), bottom(bottom), right(right), top(top), characterSize(characterSize), lines(lines),
+          textColour(textColour), panelColour(panelColour)
+    {
+    }
+
     int left, bottom, right, top;
     float characterSize;
     std::vector<PageLine> lines;
-    osg::Vec4 textColour = osg::Vec4(1, 1, 0.6f, 1);
-    osg::Vec4 panelColour = osg::Vec4(0, 0, 0, 0.7f);
+    osg::Vec4 textColour;
+    osg::Vec4 panelColour;
 };
 
 // An image of WIDTH x HEIGHT texels or more, each side a power of two (as OpenGL ES 1 takes

@@ -15,9 +15,12 @@
 // to the GL, a band of rows across the whole image (OpenGL ES 1 takes no row length).
 class PageUpload : public osg::Texture2D::SubloadCallback {
 public:
-    PageUpload(const Page& page, int originX, int originY) : drawn(page), originX(originX), originY(originY) {}
+    PageUpload(const Page& page, int originX, int originY)
+        : drawn(page), originX(originX), originY(originY), rowBegin(0), rowEnd(0)
+    {
+    }
 
-    void load(const osg::Texture2D& texture, osg::State&) const override
+    void load(const osg::Texture2D& texture, osg::State&) const
     {
         const osg::Image& image = *texture.getImage();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -28,12 +31,12 @@ public:
     // The image never changes its size, so the texture made at load stays. The scene graph's
     // own check matched it against mipmap levels a load leaves unset, found none, and made
     // the texture and sent the whole image again every frame.
-    bool textureObjectValid(const osg::Texture2D& texture, osg::State& state) const override
+    bool textureObjectValid(const osg::Texture2D& texture, osg::State& state) const
     {
-        return texture.getTextureObject(state.getContextID()) != nullptr;
+        return texture.getTextureObject(state.getContextID()) != NULL;
     }
 
-    void subload(const osg::Texture2D& texture, osg::State&) const override
+    void subload(const osg::Texture2D& texture, osg::State&) const
     {
         if (rowBegin >= rowEnd)
             return;
@@ -56,7 +59,7 @@ public:
     const int originX, originY;
 
 private:
-    mutable int rowBegin = 0, rowEnd = 0;
+    mutable int rowBegin, rowEnd;
 };
 
 static bool SameLine(const PageLine& a, const PageLine& b)
@@ -70,10 +73,16 @@ static bool SameLook(const Page& a, const Page& b)
            a.characterSize == b.characterSize && a.textColour == b.textColour && a.panelColour == b.panelColour;
 }
 
+// VALUE within [LOWEST, HIGHEST], LOWEST no greater than HIGHEST.
+static int Clamp(int value, int lowest, int highest)
+{
+    return value < lowest ? lowest : highest < value ? highest : value;
+}
+
 osg::ref_ptr<osg::Geode> MakePagePicture(const Page& page, int width, int height)
 {
-    const int left = std::clamp(page.left, 0, std::max(width, 0)), bottom = std::clamp(page.bottom, 0, std::max(height, 0));
-    const int right = std::max(width, left), top = std::clamp(page.top, bottom, std::max(height, bottom));
+    const int left = Clamp(page.left, 0, std::max(width, 0)), bottom = Clamp(page.bottom, 0, std::max(height, 0));
+    const int right = std::max(width, left), top = Clamp(page.top, bottom, std::max(height, bottom));
     osg::ref_ptr<osg::Image> image = MakePageImage(right - left, top - bottom);
     image->setDataVariance(osg::Object::DYNAMIC);
     DrawPage(page, *image, left, bottom);
@@ -142,21 +151,23 @@ void RedrawPagePicture(osg::Geode& picture, const Page& page)
     osg::Image& image = *texture->getImage();
     // The rows of the lines that changed, as they were and as they are; all of them when the
     // panel or the text's look changed.
-    std::vector<std::pair<int, int>> bands;
+    std::vector<std::pair<int, int> > bands;
     if (!SameLook(page, upload.drawn)) {
-        bands.push_back({0, image.t()});
+        bands.push_back(std::make_pair(0, image.t()));
     } else {
         const Page& before = upload.drawn;
         for (size_t i = 0; i < std::max(page.lines.size(), before.lines.size()); ++i) {
             const bool had = i < before.lines.size(), has = i < page.lines.size();
             if (had && has && SameLine(before.lines[i], page.lines[i]))
                 continue;
-            for (const Page* side : {&before, &page}) {
+            const Page* const sides[] = {&before, &page};
+            for (int j = 0; j < 2; ++j) {
+                const Page* side = sides[j];
                 if (i >= side->lines.size())
                     continue;
                 const std::pair<int, int> rows = LineRows(side->lines[i], side->characterSize);
                 if (rows.first < rows.second)
-                    bands.push_back({rows.first - upload.originY, rows.second - upload.originY});
+                    bands.push_back(std::make_pair(rows.first - upload.originY, rows.second - upload.originY));
             }
         }
     }
@@ -165,7 +176,7 @@ void RedrawPagePicture(osg::Geode& picture, const Page& page)
         std::pair<int, int> band = bands[i];
         for (++i; i < bands.size() && bands[i].first <= band.second; ++i)
             band.second = std::max(band.second, bands[i].second);
-        band = {std::max(band.first, 0), std::min(band.second, image.t())};
+        band = std::make_pair(std::max(band.first, 0), std::min(band.second, image.t()));
         if (band.first >= band.second)
             continue;
         DrawPageRows(page, image, upload.originX, upload.originY, band.first, band.second);

@@ -7,5 +7,5 @@
 class SceneToggles : public osgGA::StateSetManipulator {
 public:
     explicit SceneToggles(osg::StateSet* stateSet);
-    bool handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions) override;
+    bool handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions);
 };

@@ -16,7 +16,7 @@ namespace {
 
 class SaveScreenshotOperation : public osgViewer::ScreenCaptureHandler::CaptureOperation {
 public:
-    void operator()(const osg::Image& image, const unsigned int) override { SaveScreenshot(image); }
+    void operator()(const osg::Image& image, const unsigned int) { SaveScreenshot(image); }
 };
 
 }  // namespace
@@ -26,7 +26,9 @@ public:
 static int CreateFirstFreeFile(std::string& name)
 {
     for (int n = 1; n < INT_MAX; ++n) {
-        name = "wizview-" + std::to_string(n) + ".png";
+        char number[16];
+        snprintf(number, sizeof number, "%d", n);
+        name = std::string("wizview-") + number + ".png";
         const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -93,7 +95,7 @@ bool SaveScreenshot(const osg::Image& image)
 
 osgViewer::ScreenCaptureHandler* MakeScreenshotHandler()
 {
-    auto* handler = new osgViewer::ScreenCaptureHandler(new SaveScreenshotOperation);
+    osgViewer::ScreenCaptureHandler* handler = new osgViewer::ScreenCaptureHandler(new SaveScreenshotOperation);
     handler->setKeyEventTakeScreenShot(13);             // Return
     handler->setKeyEventToggleContinuousCapture(-1);    // no key does that
     return handler;

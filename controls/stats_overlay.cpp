@@ -17,7 +17,7 @@ static const double pageInterval = 0.25;
 // The scene graph's statistics handler, used for its frame rate line alone.
 class FrameRateLine : public osgViewer::StatsHandler {
 public:
-    FrameRateLine(int width, int height)
+    FrameRateLine(int width, int height) : panelAdded_(false)
     {
         setKeyEventTogglesOnScreenStats(cycleKey);
         setKeyEventPrintsOutStats(-1);  // standard output is wizview's own
@@ -50,7 +50,7 @@ private:
     void AddPanel()
     {
         osg::ref_ptr<osg::Geode> line =
-            _switch.valid() && _frameRateChildNum < _switch->getNumChildren() ? _switch->getChild(_frameRateChildNum)->asGeode() : nullptr;
+            _switch.valid() && _frameRateChildNum < _switch->getNumChildren() ? _switch->getChild(_frameRateChildNum)->asGeode() : NULL;
         if (!line)
             return;
         for (unsigned int i = 0; i < line->getNumDrawables(); ++i) {
@@ -73,28 +73,28 @@ private:
         panelAdded_ = true;
     }
 
-    bool panelAdded_ = false;
+    bool panelAdded_;
 };
 
 StatsOverlay::StatsOverlay(osgViewer::Viewer& viewer, int width, int height)
-    : viewer_(viewer), width_(width), height_(height)
+    : viewer_(viewer), width_(width), height_(height), pageWritten_(-1)
 {
     viewerStats_ = viewer.getViewerStats();
     cameraStats_ = viewer.getCamera()->getStats();
     HoldStatistics(false);
 }
 
-StatsOverlay::~StatsOverlay() = default;
+StatsOverlay::~StatsOverlay() {}
 
 void StatsOverlay::HoldStatistics(bool held)
 {
-    viewer_.setViewerStats(held ? viewerStats_.get() : nullptr);
-    viewer_.getCamera()->setStats(held ? cameraStats_.get() : nullptr);
+    viewer_.setViewerStats(held ? viewerStats_.get() : NULL);
+    viewer_.getCamera()->setStats(held ? cameraStats_.get() : NULL);
 }
 
 bool StatsOverlay::handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions)
 {
-    using GEA = osgGA::GUIEventAdapter;
+    typedef osgGA::GUIEventAdapter GEA;
     if (event.getEventType() == GEA::FRAME && page_ && OverlayShown(*page_) && event.getTime() - pageWritten_ >= pageInterval) {
         UpdateStatsPage(page_.get(), viewer_, viewer_.getCamera());
         pageWritten_ = event.getTime();

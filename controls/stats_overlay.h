@@ -16,10 +16,10 @@ public:
     // Adds nothing to the viewer until F (or S) is first pressed: the frame rate line's
     // handler and camera are made then, the page's camera when the page first shows.
     StatsOverlay(osgViewer::Viewer& viewer, int width, int height);
-    bool handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions) override;
+    bool handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions);
 
 protected:
-    ~StatsOverlay() override;
+    ~StatsOverlay();
 
 private:
     // Whether the viewer and its camera hold their statistics: only while a page shows.
@@ -33,5 +33,5 @@ private:
     osg::ref_ptr<osg::Stats> cameraStats_;
     osg::ref_ptr<FrameRateLine> frameRate_;
     osg::ref_ptr<osg::Camera> page_;
-    double pageWritten_ = -1;
+    double pageWritten_;
 };

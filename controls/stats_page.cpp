@@ -21,7 +21,7 @@ static const char* const primitiveModes[] = {"GL_POINTS", "GL_LINES", "GL_LINE_S
 static Page EmptyStatsPage(int width, int height)
 {
     const int top = height - margin, bottom = top - lineCount * lineHeight - 2 * margin;
-    return {margin, bottom, width - margin, top, characterSize, {}};
+    return Page(margin, bottom, width - margin, top, characterSize);
 }
 
 osg::ref_ptr<osg::Camera> MakeStatsPage(int width, int height)
@@ -34,12 +34,14 @@ osg::ref_ptr<osg::Camera> MakeStatsPage(int width, int height)
 void ShowStatsPage(osg::Camera* page, osgViewer::ViewerBase& viewer, osg::Camera* sceneCamera, bool shown)
 {
     if (osg::Stats* stats = viewer.getViewerStats()) {
-        for (const char* kind : {"frame_rate", "event", "update"})
-            stats->collectStats(kind, shown);
+        static const char* const kinds[] = {"frame_rate", "event", "update"};
+        for (size_t i = 0; i < sizeof kinds / sizeof kinds[0]; ++i)
+            stats->collectStats(kinds[i], shown);
     }
     if (osg::Stats* stats = sceneCamera->getStats()) {
-        for (const char* kind : {"rendering", "gpu", "scene"})
-            stats->collectStats(kind, shown);
+        static const char* const kinds[] = {"rendering", "gpu", "scene"};
+        for (size_t i = 0; i < sizeof kinds / sizeof kinds[0]; ++i)
+            stats->collectStats(kinds[i], shown);
     }
     ShowOverlay(*page, sceneCamera->getGraphicsContext(), shown);
 }
@@ -72,12 +74,22 @@ static std::string Outside(const osg::Stats* frames, const osg::Stats* scene)
     double frame, part, parts = 0;
     if (!Recent(frames, "Frame duration", frame))
         return "-";
-    for (const char* name : {"Event traversal time taken", "Update traversal time taken"})
-        parts += Recent(frames, name, part) ? part : 0;
-    for (const char* name : {"Cull traversal time taken", "Draw traversal time taken"})
-        parts += Recent(scene, name, part) ? part : 0;
+    static const char* const frameParts[] = {"Event traversal time taken", "Update traversal time taken"};
+    for (size_t i = 0; i < sizeof frameParts / sizeof frameParts[0]; ++i)
+        parts += Recent(frames, frameParts[i], part) ? part : 0;
+    static const char* const sceneParts[] = {"Cull traversal time taken", "Draw traversal time taken"};
+    for (size_t i = 0; i < sizeof sceneParts / sizeof sceneParts[0]; ++i)
+        parts += Recent(scene, sceneParts[i], part) ? part : 0;
     char text[32];
     snprintf(text, sizeof text, "%.2f", (frame > parts ? frame - parts : 0) * 1000);
+    return text;
+}
+
+// A count in decimal, rounded to the nearest.
+static std::string Rounded(double count)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%lld", static_cast<long long>(count + 0.5));
     return text;
 }
 
@@ -86,7 +98,7 @@ static std::string Count(const osg::Stats* stats, const char* name)
     double count;
     if (!Recent(stats, name, count))
         return "-";
-    return std::to_string(static_cast<long long>(count + 0.5));
+    return Rounded(count);
 }
 
 void UpdateStatsPage(osg::Camera* page, const osgViewer::ViewerBase& viewer, const osg::Camera* sceneCamera)
@@ -95,8 +107,8 @@ void UpdateStatsPage(osg::Camera* page, const osgViewer::ViewerBase& viewer, con
     const osg::Stats* scene = sceneCamera->getStats();
     double rate = 0, primitives = 0, count;
     bool anyPrimitives = false;
-    for (const char* mode : primitiveModes) {
-        if (Recent(scene, (std::string("Visible number of ") + mode).c_str(), count)) {
+    for (size_t i = 0; i < sizeof primitiveModes / sizeof primitiveModes[0]; ++i) {
+        if (Recent(scene, (std::string("Visible number of ") + primitiveModes[i]).c_str(), count)) {
             primitives += count;
             anyPrimitives = true;
         }
@@ -114,22 +126,25 @@ void UpdateStatsPage(osg::Camera* page, const osgViewer::ViewerBase& viewer, con
         "  GPU " + Milliseconds(scene, "GPU draw time taken") + "  swap, rest " + Outside(frames, scene),
         "Drawables   " + Count(scene, "Visible number of drawables"),
         "Vertices    " + Count(scene, "Visible vertex count"),
-        "Primitives  " + (anyPrimitives ? std::to_string(static_cast<long long>(primitives + 0.5)) : std::string("-")),
+        "Primitives  " + (anyPrimitives ? Rounded(primitives) : std::string("-")),
     };
     // The page keeps the place it was laid out in when the window's size changes; only the
     // lines that changed are drawn again.
     osg::Geode& picture = *page->getChild(0)->asGeode();
     Page shown = ShownPage(picture);
     shown.lines.clear();
-    for (int i = 0; i < lineCount; ++i)
-        shown.lines.push_back({2.0f * margin, float(shown.top - margin - (i + 1) * lineHeight + 4), lines[i]});
+    for (int i = 0; i < lineCount; ++i) {
+        const PageLine line = {2.0f * margin, float(shown.top - margin - (i + 1) * lineHeight + 4), lines[i]};
+        shown.lines.push_back(line);
+    }
     RedrawPagePicture(picture, shown);
 }
 
 std::vector<std::string> StatsPageLines(const osg::Camera* page)
 {
     std::vector<std::string> lines;
-    for (const PageLine& line : ShownPage(*page->getChild(0)->asGeode()).lines)
-        lines.push_back(line.text);
+    const std::vector<PageLine>& shown = ShownPage(*page->getChild(0)->asGeode()).lines;
+    for (size_t i = 0; i < shown.size(); ++i)
+        lines.push_back(shown[i].text);
     return lines;
 }

@@ -1,8 +1,11 @@
 #include "events/event_records.h"
 
+#include <cstring>
+
 SDL_Event MakeKeyRecord(Uint32 type, int scancode)
 {
-    SDL_Event e{};
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
     e.type = type;
     e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
@@ -13,7 +16,8 @@ SDL_Event MakeKeyRecord(Uint32 type, int scancode)
 
 SDL_Event MakeMouseButtonRecord(Uint32 type, int x, int y)
 {
-    SDL_Event e{};
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
     e.type = type;
     e.button.which = 0;
     e.button.button = SDL_BUTTON_LEFT;
@@ -25,7 +29,8 @@ SDL_Event MakeMouseButtonRecord(Uint32 type, int x, int y)
 
 SDL_Event MakeMouseMotionRecord(int x, int y, int xrel, int yrel)
 {
-    SDL_Event e{};
+    SDL_Event e;
+    std::memset(&e, 0, sizeof e);
     e.type = SDL_MOUSEMOTION;
     e.motion.which = 0;
     e.motion.state = SDL_BUTTON_LMASK;

@@ -18,11 +18,22 @@ namespace {
 
 int recordFd = -1;
 std::string recordPath;
-std::vector<std::uint8_t> pendingRecords;  // the records of the frame being recorded
-std::vector<std::uint8_t> frameBytes;      // reused for each write
+std::vector<uint8_t> pendingRecords;  // the records of the frame being recorded
+std::vector<uint8_t> frameBytes;      // reused for each write
 off_t recordedSize = 0;
-std::uint64_t lastRecordedMicroseconds = 0;
+uint64_t lastRecordedMicroseconds = 0;
 long long recordedFrames = 0;
+
+// Says why the file at path cannot be recorded into; false, for StartRecording to return.
+struct CannotRecord {
+    explicit CannotRecord(const char* file) : path(file) {}
+    bool operator()(const std::string& reason) const
+    {
+        fprintf(stderr, "Can't record %s: %s; the run goes on without recording\n", path, reason.c_str());
+        return false;
+    }
+    const char* path;
+};
 
 }  // namespace
 
@@ -31,10 +42,7 @@ bool StartRecording(const char* path)
     if (!path || !*path)
         return false;
     recordPath = path;
-    const auto cannot = [&](const std::string& reason) {
-        fprintf(stderr, "Can't record %s: %s; the run goes on without recording\n", path, reason.c_str());
-        return false;
-    };
+    const CannotRecord cannot(path);
     // Opening it for writing would empty the file being replayed.
     struct stat target, replayed;
     if (ReplayedFileDescriptor() >= 0 && stat(path, &target) == 0 && fstat(ReplayedFileDescriptor(), &replayed) == 0 &&
@@ -69,7 +77,7 @@ void RecordInput(const SDL_Event& record)
 {
     if (recordFd < 0)
         return;
-    std::uint8_t bytes[recordSize];
+    uint8_t bytes[recordSize];
     if (EncodeRecord(record, bytes))
         pendingRecords.insert(pendingRecords.end(), bytes, bytes + recordSize);
 }
@@ -79,7 +87,7 @@ static bool WriteFrameBytes()
 {
     std::size_t done = 0;
     while (done < frameBytes.size()) {
-        const ssize_t n = write(recordFd, frameBytes.data() + done, frameBytes.size() - done);
+        const ssize_t n = write(recordFd, &frameBytes[0] + done, frameBytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -99,7 +107,7 @@ static bool WriteFrameBytes()
     return true;
 }
 
-void RecordFrame(std::uint64_t microseconds, bool drawn)
+void RecordFrame(uint64_t microseconds, bool drawn)
 {
     if (recordFd < 0)
         return;
@@ -118,9 +126,10 @@ void RecordFrame(std::uint64_t microseconds, bool drawn)
         frameBytes.resize(frameSize + count * recordSize);
         frameBytes[0] = frameMark;
         frameBytes[1] = last && drawn ? drawnFlag : 0;
-        PutU16(frameBytes.data() + 2, static_cast<std::uint16_t>(count));
-        PutU64(frameBytes.data() + 4, microseconds);
-        std::memcpy(frameBytes.data() + frameSize, pendingRecords.data() + first * recordSize, count * recordSize);
+        PutU16(&frameBytes[2], static_cast<uint16_t>(count));
+        PutU64(&frameBytes[4], microseconds);
+        if (count > 0)
+            std::memcpy(&frameBytes[frameSize], &pendingRecords[first * recordSize], count * recordSize);
         if (!WriteFrameBytes())
             break;
         recordedFrames += 1;

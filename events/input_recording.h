@@ -4,7 +4,7 @@
 // every build.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 #include <vector>
 
 #include <SDL.h>
@@ -16,14 +16,15 @@ extern const char inputFileHeader[16];
 
 // One turn of the frame loop, as the file holds it.
 struct InputFrame {
-    std::uint64_t microseconds = 0;  // the frame's time, from the viewer's start
-    bool drawn = false;              // a frame was drawn in this turn (else only records were taken)
+    InputFrame() : microseconds(0), drawn(false) {}
+    uint64_t microseconds;  // the frame's time, from the viewer's start
+    bool drawn;             // a frame was drawn in this turn (else only records were taken)
     std::vector<SDL_Event> records;
 };
 
 // --- recording ------------------------------------------------------------------------
 
-// Starts recording into the file at path (nullptr or "": no recording). A file that cannot be
+// Starts recording into the file at path (NULL or "": no recording). A file that cannot be
 // made is said once on standard error and nothing is recorded; returns whether it records.
 bool StartRecording(const char* path);
 bool Recording();
@@ -33,7 +34,7 @@ void RecordInput(const SDL_Event& record);
 // Writes the turn's frame with what RecordInput kept since the last one. A turn that drew
 // nothing and took nothing is left out. A write that fails leaves the file at its last
 // whole frame, says so once on standard error and ends the recording.
-void RecordFrame(std::uint64_t microseconds, bool drawn);
+void RecordFrame(uint64_t microseconds, bool drawn);
 // Closes the file (at the end of the run).
 void StopRecording();
 
@@ -41,7 +42,7 @@ void StopRecording();
 
 // Opens the file at path and reads it through. A file that cannot be replayed (missing,
 // another format or version, cut off inside a frame, a value no record can hold) is said in
-// one line on standard error, and false returned. nullptr or "": no replay, true.
+// one line on standard error, and false returned. NULL or "": no replay, true.
 bool StartReplay(const char* path);
 bool Replaying();
 // The next frame of the replay; false when there is none left, or when a frame cannot be

@@ -11,12 +11,12 @@ using namespace input_file;
 
 namespace {
 
-FILE* replayFile = nullptr;
+FILE* replayFile = NULL;
 std::string replayPath;
 long long framesLeft = 0;
 long long replayedFrames = 0;
 long long replayOffset = 0;
-std::uint64_t lastReplayedMicroseconds = 0;
+uint64_t lastReplayedMicroseconds = 0;
 bool replayFailed = false;
 
 void SayCannotReplay(const std::string& reason)
@@ -24,56 +24,70 @@ void SayCannotReplay(const std::string& reason)
     fprintf(stderr, "Can't replay %s: %s\n", replayPath.c_str(), reason.c_str());
 }
 
+std::string Decimal(long long value)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%lld", value);
+    return text;
+}
+
+std::string UnsignedDecimal(unsigned long long value)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%llu", value);
+    return text;
+}
+
 std::string OffsetText(long long offset)
 {
-    return "byte " + std::to_string(offset);
+    return "byte " + Decimal(offset);
 }
 
 // Reads frame number (1 on) at offset into frame; "" when read, "end" at the end of the
 // file, else why it cannot be replayed.
-std::string ReadFrame(FILE* file, long long number, long long& offset, std::uint64_t& previousMicroseconds,
+std::string ReadFrame(FILE* file, long long number, long long& offset, uint64_t& previousMicroseconds,
                       InputFrame* frame)
 {
-    std::uint8_t head[frameSize];
+    uint8_t head[frameSize];
     const std::size_t got = fread(head, 1, frameSize, file);
     if (got == 0 && feof(file))
         return "end";
     if (got < frameSize) {
         if (ferror(file))
             return std::strerror(errno);
-        return "cut off inside frame " + std::to_string(number) + " (the file ends at " + OffsetText(offset + got) + ")";
+        return "cut off inside frame " + Decimal(number) + " (the file ends at " + OffsetText(offset + got) + ")";
     }
-    const std::string where = "frame " + std::to_string(number) + " (" + OffsetText(offset) + ")";
+    const std::string where = "frame " + Decimal(number) + " (" + OffsetText(offset) + ")";
     if (head[0] != frameMark)
         return where + " does not begin with a frame's mark 'F'";
     if (head[1] & ~drawnFlag)
-        return where + ": its flags are " + std::to_string(head[1]) + " (0 or 1)";
-    const std::uint16_t count = GetU16(head + 2);
-    const std::uint64_t microseconds = GetU64(head + 4);
+        return where + ": its flags are " + Decimal(head[1]) + " (0 or 1)";
+    const uint16_t count = GetU16(head + 2);
+    const uint64_t microseconds = GetU64(head + 4);
     if (microseconds >= latestMicroseconds)
-        return where + ": its time is " + std::to_string(microseconds) + " microseconds (less than 2^53)";
+        return where + ": its time is " + UnsignedDecimal(microseconds) + " microseconds (less than 2^53)";
     if (microseconds < previousMicroseconds)
-        return where + ": its time " + std::to_string(microseconds) + " us comes before the frame ahead of it (" +
-               std::to_string(previousMicroseconds) + " us)";
+        return where + ": its time " + UnsignedDecimal(microseconds) + " us comes before the frame ahead of it (" +
+               UnsignedDecimal(previousMicroseconds) + " us)";
     offset += frameSize;
     if (frame) {
         frame->microseconds = microseconds;
         frame->drawn = head[1] & drawnFlag;
         frame->records.clear();
     }
-    for (std::uint16_t i = 0; i < count; ++i) {
-        std::uint8_t bytes[recordSize];
+    for (uint16_t i = 0; i < count; ++i) {
+        uint8_t bytes[recordSize];
         const std::size_t n = fread(bytes, 1, recordSize, file);
         if (n < recordSize) {
             if (ferror(file))
                 return std::strerror(errno);
-            return "cut off inside frame " + std::to_string(number) + " (the file ends at " + OffsetText(offset + n) +
-                   ", in record " + std::to_string(i + 1) + " of " + std::to_string(count) + ")";
+            return "cut off inside frame " + Decimal(number) + " (the file ends at " + OffsetText(offset + n) +
+                   ", in record " + Decimal(i + 1) + " of " + Decimal(count) + ")";
         }
         SDL_Event event;
         char why[160];
         if (DecodeRecord(bytes, event, why, sizeof why))
-            return "frame " + std::to_string(number) + ", record " + std::to_string(i + 1) + " (" + OffsetText(offset) +
+            return "frame " + Decimal(number) + ", record " + Decimal(i + 1) + " (" + OffsetText(offset) +
                    "): " + why;
         if (frame)
             frame->records.push_back(event);
@@ -100,11 +114,11 @@ std::string CheckHeader(FILE* file)
     while (version.find('\n') == std::string::npos && version.size() < 16 && (c = fgetc(file)) != EOF)
         version += static_cast<char>(c);
     version = version.substr(0, version.find('\n'));
-    for (char& ch : version)
-        if (ch < ' ' || ch > '~')
-            ch = '?';
+    for (std::size_t i = 0; i < version.size(); ++i)
+        if (version[i] < ' ' || version[i] > '~')
+            version[i] = '?';
     return "it is of version \"" + version + "\" of the recording format; this wizview replays version " +
-           std::to_string(INPUT_FILE_VERSION);
+           Decimal(INPUT_FILE_VERSION);
 }
 
 }  // namespace
@@ -128,9 +142,9 @@ bool StartReplay(const char* path)
     std::string why = CheckHeader(file);
     // Read through once, so that a bad file is refused before anything of it is replayed.
     long long frames = 0, offset = headerSize;
-    std::uint64_t previous = 0;
+    uint64_t previous = 0;
     while (why.empty()) {
-        why = ReadFrame(file, frames + 1, offset, previous, nullptr);
+        why = ReadFrame(file, frames + 1, offset, previous, NULL);
         if (why.empty())
             frames += 1;
     }
@@ -149,7 +163,7 @@ bool StartReplay(const char* path)
 
 bool Replaying()
 {
-    return replayFile != nullptr;
+    return replayFile != NULL;
 }
 
 bool NextReplayedFrame(InputFrame& frame)
@@ -159,7 +173,7 @@ bool NextReplayedFrame(InputFrame& frame)
     const std::string why = ReadFrame(replayFile, replayedFrames + 1, replayOffset, lastReplayedMicroseconds, &frame);
     if (!why.empty()) {
         // The file changed since it was read through.
-        SayCannotReplay(why == "end" ? "it ends before frame " + std::to_string(replayedFrames + 1) : why);
+        SayCannotReplay(why == "end" ? "it ends before frame " + Decimal(replayedFrames + 1) : why);
         replayFailed = true;
         framesLeft = 0;
         return false;
@@ -183,6 +197,6 @@ void StopReplay()
 {
     if (replayFile)
         fclose(replayFile);
-    replayFile = nullptr;
+    replayFile = NULL;
     framesLeft = 0;
 }

@@ -3,7 +3,7 @@
 #include "hw/wiz.h"
 #include "touch/touch.h"
 
-std::uint32_t buttonState = 0;
+uint32_t buttonState = 0;
 
 struct ButtonKeys {
     int bit;
@@ -35,10 +35,10 @@ enum { BUTTON_COUNT = sizeof buttonKeys / sizeof buttonKeys[0] };
 // shift did in between.
 static int pressedScancode[BUTTON_COUNT];
 
-std::uint32_t WIZ_ReadButtons()
+uint32_t WIZ_ReadButtons()
 {
-    const std::uint32_t high = WIZ_ReadRegister16(BUTTON_PAD_HIGH);
-    const std::uint32_t low = WIZ_ReadRegister16(BUTTON_PAD_LOW);
+    const uint32_t high = WIZ_ReadRegister16(BUTTON_PAD_HIGH);
+    const uint32_t low = WIZ_ReadRegister16(BUTTON_PAD_LOW);
     return ~((high << 16) | low);
 }
 
@@ -50,14 +50,14 @@ void WIZ_PushKeyTransition(bool previous, bool current, int scancode)
     SDL_PushEvent(&record);
 }
 
-static bool ButtonHeld(std::uint32_t word, int bit)
+static bool ButtonHeld(uint32_t word, int bit)
 {
     return (word >> bit) & 1u;
 }
 
 void WIZ_PollButtons()
 {
-    const std::uint32_t word = WIZ_ReadButtons();
+    const uint32_t word = WIZ_ReadButtons();
     if (word == buttonState)
         return;
     const bool shifted = ButtonHeld(word, shiftBit);

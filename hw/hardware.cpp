@@ -11,12 +11,12 @@
 
 int memFd = -1;
 int timerRunning = 0;
-volatile std::uint32_t* registers = nullptr;
-volatile std::uint16_t* registers16 = nullptr;
+volatile uint32_t* registers = NULL;
+volatile uint16_t* registers16 = NULL;
 
 static bool WindowMapped()
 {
-    return registers != nullptr && registers != MAP_FAILED;
+    return registers != NULL && registers != MAP_FAILED;
 }
 
 int WIZ_HardwareOpen()
@@ -34,7 +34,7 @@ int WIZ_HardwareOpen()
         WIZ_HardwareClose();
         return 1;
     }
-    registers = static_cast<volatile std::uint32_t*>(WIZ_MapRegisterWindow(memFd));
+    registers = static_cast<volatile uint32_t*>(WIZ_MapRegisterWindow(memFd));
     if (registers == MAP_FAILED) {
         printf("Could not mmap hardware registers!\n");
         WIZ_HardwareClose();
@@ -42,7 +42,7 @@ int WIZ_HardwareOpen()
     }
     WIZ_TimerStart();
     timerRunning = 1;
-    registers16 = reinterpret_cast<volatile std::uint16_t*>(registers);
+    registers16 = reinterpret_cast<volatile uint16_t*>(registers);
     WIZ_TouchOpen();
     return 0;
 }
@@ -53,13 +53,13 @@ void WIZ_HardwareClose()
     if (memFd >= 0) {
         if (WindowMapped()) {
             WIZ_TimerStop();
-            munmap(const_cast<std::uint32_t*>(registers), REGISTER_WINDOW_SIZE);
+            munmap(const_cast<uint32_t*>(registers), REGISTER_WINDOW_SIZE);
         }
         close(memFd);
         memFd = -1;
     }
-    registers = nullptr;
-    registers16 = nullptr;
+    registers = NULL;
+    registers16 = NULL;
     WIZ_TouchClose();
 }
 
@@ -87,25 +87,25 @@ void WIZ_TimerStopInSignal()
         WIZ_TimerStop();
 }
 
-static std::uint32_t LatchAndReadCount()
+static uint32_t LatchAndReadCount()
 {
     WIZ_WriteRegister32(TIMER_CONTROL, TIMER_CONTROL_LATCH);
     return WIZ_ReadRegister32(TIMER_COUNT);
 }
 
-std::uint32_t WIZ_TimerRead()
+uint32_t WIZ_TimerRead()
 {
     if (!timerRunning)
         return 0;
     return LatchAndReadCount();
 }
 
-void WIZ_TimerDelay(std::uint32_t ticks)
+void WIZ_TimerDelay(uint32_t ticks)
 {
     if (!timerRunning)
         return;
-    const std::uint32_t start = LatchAndReadCount();
-    std::uint32_t now;
+    const uint32_t start = LatchAndReadCount();
+    uint32_t now;
     do {
         now = LatchAndReadCount();
     } while (now - start < ticks);

@@ -1,4 +1,6 @@
 // The handheld itself: the registers are physical memory, reached through /dev/mem.
+#include <cstddef>
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -19,6 +21,6 @@ void* WIZ_MapRegisterWindow(int fd)
     if (fstat(fd, &file) == 0 && S_ISREG(file.st_mode) &&
         file.st_size < static_cast<off_t>(REGISTER_WINDOW_BASE) + static_cast<off_t>(REGISTER_WINDOW_SIZE))
         return MAP_FAILED;
-    return mmap(nullptr, REGISTER_WINDOW_SIZE, PROT_READ | PROT_WRITE, MAP_SHARED, fd,
+    return mmap(NULL, REGISTER_WINDOW_SIZE, PROT_READ | PROT_WRITE, MAP_SHARED, fd,
                 REGISTER_WINDOW_BASE);
 }

@@ -15,5 +15,5 @@ int gluBuild2DMipmaps(unsigned int target, int internalFormat, int width, int he
 enum {
     GLU_ES_INVALID_ENUM = 100900,
     GLU_ES_INVALID_VALUE = 100901,
-    GLU_ES_OUT_OF_MEMORY = 100902,
+    GLU_ES_OUT_OF_MEMORY = 100902
 };

@@ -72,7 +72,7 @@ static void FreeAxis(Axis& axis)
     free(axis.taps);
     free(axis.weights);
     free(axis.covered);
-    axis = Axis{};
+    axis = Axis();
 }
 
 static bool MakeAxis(int from, int to, Axis& axis)
@@ -138,7 +138,7 @@ static void ResampleTexels(const Image& in, const Axis& across, const Axis& down
 static bool Resample(const Image& in, int components, int width, int height, size_t rowBytes,
                      unsigned char* out)
 {
-    Axis across{}, down{};
+    Axis across = Axis(), down = Axis();
     if (!MakeAxis(in.width, width, across) || !MakeAxis(in.height, height, down)) {
         FreeAxis(across);
         return false;
@@ -211,10 +211,11 @@ int gluBuild2DMipmaps(unsigned int target, int internalFormat, int width, int he
     }
 
     // Two buffers of the base level's size take turns holding a level and its successor.
-    size_t levelBytes = 0;
-    if (__builtin_mul_overflow(RowBytes(levelWidth, components, alignment),
-                               static_cast<size_t>(levelHeight), &levelBytes))
+    const size_t levelRowBytes = RowBytes(levelWidth, components, alignment);
+    const size_t levelRows = static_cast<size_t>(levelHeight);
+    if (levelRowBytes > static_cast<size_t>(-1) / levelRows)
         return GLU_ES_OUT_OF_MEMORY;
+    const size_t levelBytes = levelRowBytes * levelRows;
     unsigned char* buffers[2] = {static_cast<unsigned char*>(malloc(levelBytes)),
                                  static_cast<unsigned char*>(malloc(levelBytes))};
     if (!buffers[0] || !buffers[1]) {
@@ -242,7 +243,10 @@ int gluBuild2DMipmaps(unsigned int target, int internalFormat, int width, int he
         glTexImage2D(target, level, internalFormat, levelWidth, levelHeight, 0, format, type, pixels);
         if (levelWidth == 1 && levelHeight == 1)
             break;
-        source = {levelWidth, levelHeight, rowBytes, pixels};
+        source.width = levelWidth;
+        source.height = levelHeight;
+        source.rowBytes = rowBytes;
+        source.pixels = pixels;
         levelWidth = levelWidth > 1 ? levelWidth / 2 : 1;
         levelHeight = levelHeight > 1 ? levelHeight / 2 : 1;
     }

@@ -30,12 +30,12 @@ namespace {
 class MaterialReplacer : public osg::NodeVisitor {
 public:
     MaterialReplacer() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) { setNodeMaskOverride(~0u); }
-    void apply(osg::Node& node) override
+    void apply(osg::Node& node)
     {
         Replace(node.getStateSet());
         traverse(node);
     }
-    void apply(osg::Drawable& drawable) override { Replace(drawable.getStateSet()); }
+    void apply(osg::Drawable& drawable) { Replace(drawable.getStateSet()); }
 
     void Replace(osg::StateSet* stateSet)
     {
@@ -44,7 +44,7 @@ public:
         const osg::StateSet::RefAttributePair* held = stateSet->getAttributePair(osg::StateAttribute::MATERIAL);
         if (!held || dynamic_cast<const ColourTrackingMaterial*>(held->first.get()))
             return;
-        const auto* material = static_cast<const osg::Material*>(held->first.get());
+        const osg::Material* material = static_cast<const osg::Material*>(held->first.get());
         osg::ref_ptr<ColourTrackingMaterial>& copy = copies_[material];
         if (!copy)
             copy = new ColourTrackingMaterial(*material);
@@ -52,7 +52,7 @@ public:
     }
 
 private:
-    std::map<const osg::Material*, osg::ref_ptr<ColourTrackingMaterial>> copies_;
+    std::map<const osg::Material*, osg::ref_ptr<ColourTrackingMaterial> > copies_;
 };
 
 }  // namespace

@@ -14,14 +14,14 @@
 // either or both turns it on, any other turns it off.
 class ColourTrackingMaterial : public osg::Material {
 public:
-    ColourTrackingMaterial() = default;
+    ColourTrackingMaterial() {}
     ColourTrackingMaterial(const osg::Material& material, const osg::CopyOp& copy = osg::CopyOp::SHALLOW_COPY)
         : osg::Material(material, copy)
     {
     }
     META_StateAttribute(wizview, ColourTrackingMaterial, MATERIAL);
     bool TracksColour() const;
-    void apply(osg::State& state) const override;
+    void apply(osg::State& state) const;
 };
 
 // Gives the root the desktop build's default light model and material (tracking ambient and

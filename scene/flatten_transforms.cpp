@@ -1,8 +1,8 @@
 #include "scene/flatten_transforms.h"
 
 #include <cstring>
+#include <set>
 #include <typeinfo>
-#include <unordered_set>
 
 #include <osg/Billboard>
 #include <osg/Geode>
@@ -97,7 +97,7 @@ void OwnArrays(osg::Geometry& geometry)
 osg::ref_ptr<osg::Node> Flatten(osg::Transform& transform)
 {
     osg::Matrix matrix;
-    transform.computeLocalToWorldMatrix(matrix, nullptr);
+    transform.computeLocalToWorldMatrix(matrix, NULL);
     osgUtil::TransformAttributeFunctor transformer(matrix);
     for (unsigned int i = 0; i < transform.getNumChildren(); ++i) {
         osg::Geode& geode = *transform.getChild(i)->asGeode();
@@ -126,7 +126,7 @@ osg::ref_ptr<osg::Node> Flatten(osg::Transform& transform)
 
 // Lowest first, so that a transform over a flattened one may be plain in turn. A group of
 // more than one parent is gone through once; so, then, is every group.
-int FlattenUnder(osg::Group& group, std::unordered_set<osg::Group*>& seen)
+int FlattenUnder(osg::Group& group, std::set<osg::Group*>& seen)
 {
     if (group.getNumParents() > 1 && !seen.insert(&group).second)
         return 0;
@@ -152,7 +152,7 @@ int FlattenPlainTransforms(osg::Node& root)
     osg::Group* group = root.asGroup();
     if (!group)
         return 0;
-    std::unordered_set<osg::Group*> seen;
+    std::set<osg::Group*> seen;
     return FlattenUnder(*group, seen);
 }
 
@@ -165,20 +165,23 @@ namespace {
 class FlatteningLeft : public osg::NodeVisitor {
 public:
     // Hidden nodes too, as the optimizer sees them.
-    FlatteningLeft() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) { setNodeMaskOverride(~0u); }
+    FlatteningLeft() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN), identity(osg::Matrix::identity()), left(false)
+    {
+        setNodeMaskOverride(~0u);
+    }
 
-    void apply(osg::Node& node) override
+    void apply(osg::Node& node)
     {
         if (strcmp(node.className(), "LightPointNode") == 0)
             left = true;
         else
             traverse(node);
     }
-    void apply(osg::Transform&) override { left = true; }
-    void apply(osg::LOD&) override { left = true; }
-    void apply(osg::Billboard&) override { left = true; }
-    void apply(osg::ProxyNode&) override { left = true; }
-    void apply(osg::Drawable& drawable) override
+    void apply(osg::Transform&) { left = true; }
+    void apply(osg::LOD&) { left = true; }
+    void apply(osg::Billboard&) { left = true; }
+    void apply(osg::ProxyNode&) { left = true; }
+    void apply(osg::Drawable& drawable)
     {
         osg::Geometry* geometry = drawable.asGeometry();
         if (!geometry || !geometry->supports(identity) ||
@@ -189,9 +192,9 @@ public:
             geometries.insert(geometry);
     }
 
-    osgUtil::TransformAttributeFunctor identity{osg::Matrix::identity()};
-    bool left = false;
-    std::unordered_set<osg::Geometry*> geometries;
+    osgUtil::TransformAttributeFunctor identity;
+    bool left;
+    std::set<osg::Geometry*> geometries;
 };
 
 template <class Vec3Array>
@@ -199,7 +202,7 @@ void Normalize(osg::Array& array, osgUtil::TransformAttributeFunctor& identity)
 {
     Vec3Array& normals = static_cast<Vec3Array&>(array);
     if (!normals.empty())
-        identity.apply(osg::Drawable::NORMALS, normals.size(), normals.asVector().data());
+        identity.apply(osg::Drawable::NORMALS, normals.size(), &normals.asVector()[0]);
 }
 
 }  // namespace
@@ -214,7 +217,9 @@ bool FinishFlattening(osg::Node& root)
     // geode at the root keeps its normals as they are.
     if (root.asGeode() || root.asDrawable())
         return true;
-    for (osg::Geometry* geometry : finder.geometries) {
+    for (std::set<osg::Geometry*>::const_iterator each = finder.geometries.begin(); each != finder.geometries.end();
+         ++each) {
+        osg::Geometry* geometry = *each;
         osg::Array* normals = geometry->getNormalArray();
         if (!normals)
             continue;

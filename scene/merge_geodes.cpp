@@ -17,7 +17,7 @@ bool GeodeMayMerge(const osg::Node& node)
 struct GeodesMergeGuard : osgUtil::Optimizer::IsOperationPermissibleForObjectCallback {
     using IsOperationPermissibleForObjectCallback::isOperationPermissibleForObjectImplementation;
     bool isOperationPermissibleForObjectImplementation(const osgUtil::Optimizer* optimizer, const osg::Node* node,
-                                                       unsigned int option) const override
+                                                       unsigned int option) const
     {
         if (option & osgUtil::Optimizer::MERGE_GEODES) {
             const osg::Group* group = node->asGroup();

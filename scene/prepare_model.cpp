@@ -15,7 +15,7 @@ namespace {
 // The bound a node had before the optimizer ran.
 struct KeptBound : osg::Node::ComputeBoundingSphereCallback {
     explicit KeptBound(const osg::BoundingSphere& bound) : bound(bound) {}
-    osg::BoundingSphere computeBound(const osg::Node&) const override { return bound; }
+    osg::BoundingSphere computeBound(const osg::Node&) const { return bound; }
     osg::BoundingSphere bound;
 };
 

@@ -9,8 +9,8 @@ namespace {
 const GLenum lastPrimitiveMode = 0x000E;
 
 struct UnknownPrimitives : osg::NodeVisitor {
-    UnknownPrimitives() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
-    void apply(osg::Drawable& drawable) override
+    UnknownPrimitives() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN), dropped(0) {}
+    void apply(osg::Drawable& drawable)
     {
         osg::Geometry* geometry = drawable.asGeometry();
         if (!geometry)
@@ -26,7 +26,7 @@ struct UnknownPrimitives : osg::NodeVisitor {
             }
         }
     }
-    unsigned int dropped = 0;
+    unsigned int dropped;
 };
 
 }  // namespace

@@ -7,9 +7,9 @@ namespace {
 
 class StaticTransformMarker : public osg::NodeVisitor {
 public:
-    StaticTransformMarker() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
+    StaticTransformMarker() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN), marked(0) {}
 
-    void apply(osg::Transform& transform) override
+    void apply(osg::Transform& transform)
     {
         if (transform.getDataVariance() == osg::Object::UNSPECIFIED && !transform.getUpdateCallback() &&
             !transform.getEventCallback() && !transform.getCullCallback() &&
@@ -20,7 +20,7 @@ public:
         traverse(transform);
     }
 
-    int marked = 0;
+    int marked;
 };
 
 }  // namespace

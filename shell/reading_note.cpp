@@ -12,7 +12,7 @@ static std::size_t tailLength;
 static char* line;  // room for "Ended by ", the signal's name and the tail
 
 static const char endedBy[] = "Ended by ";
-enum : std::size_t { longestSignalName = 24 };
+static const std::size_t longestSignalName = 24;
 
 void NoteReadingModel(const char* name)
 {
@@ -64,7 +64,7 @@ static const char* SignalName(int signal)
     case SIGIO: return "SIGIO";
     case SIGPWR: return "SIGPWR";
     case SIGSYS: return "SIGSYS";
-    default: return nullptr;
+    default: return NULL;
     }
 }
 

@@ -7,8 +7,8 @@
 
 #include "hw/wiz.h"
 
-SDL_Window* window = nullptr;
-SDL_GLContext glContext = nullptr;
+SDL_Window* window = NULL;
+SDL_GLContext glContext = NULL;
 
 void Shutdown()
 {

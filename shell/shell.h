@@ -8,9 +8,9 @@ extern SDL_GLContext glContext;  // null while there is none
 
 int SetupProjection(int width, int height);
 void Shutdown();
-[[noreturn]] void ShutdownAndExit(int status);
+void ShutdownAndExit(int status) __attribute__((noreturn));
 
 // For a quit while another thread is still busy (a model that is still loading): the
 // shutdown, the output flushed, and the process ended at once with the status, without the
 // exit-time clean-up of the libraries that thread is using.
-[[noreturn]] void ShutdownAndAbandon(int status);
+void ShutdownAndAbandon(int status) __attribute__((noreturn));

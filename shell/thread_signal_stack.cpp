@@ -2,18 +2,20 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 void* GiveThreadSignalStack()
 {
     void* memory = malloc(SIGNAL_STACK_SIZE);
     if (!memory)
-        return nullptr;
-    stack_t stack {};
+        return NULL;
+    stack_t stack;
+    memset(&stack, 0, sizeof stack);
     stack.ss_sp = memory;
     stack.ss_size = SIGNAL_STACK_SIZE;
-    if (sigaltstack(&stack, nullptr) != 0) {
+    if (sigaltstack(&stack, NULL) != 0) {
         free(memory);
-        return nullptr;
+        return NULL;
     }
     return memory;
 }
@@ -22,8 +24,9 @@ void TakeBackThreadSignalStack(void* memory)
 {
     if (!memory)
         return;
-    stack_t none {};
+    stack_t none;
+    memset(&none, 0, sizeof none);
     none.ss_flags = SS_DISABLE;
-    sigaltstack(&none, nullptr);
+    sigaltstack(&none, NULL);
     free(memory);
 }

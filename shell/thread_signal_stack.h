@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-enum : std::size_t { SIGNAL_STACK_SIZE = 64 * 1024 };
+const std::size_t SIGNAL_STACK_SIZE = 64 * 1024;
 
 // Gives the calling thread a signal stack of its own; returns it, or null when there is no
 // memory for it (the thread then runs without).

@@ -2,31 +2,31 @@
 
 #include <climits>
 #include <cstdarg>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include <linux/input.h>
+#include <stdint.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 
 #include "events/event_records.h"
 #include "touch/tslib_calls.h"
 
-struct tsdev* tsDevice = nullptr;
+struct tsdev* tsDevice = NULL;
 int tsFd = -2;
 int touchPressed = 0;
 int lastTouchX = 0;
 int lastTouchY = 0;
 
 static const char defaultTouchDevice[] = "/dev/input/event0";
-static const TslibCalls* tslib = nullptr;  // set once a touchscreen is to be opened
+static const TslibCalls* tslib = NULL;  // set once a touchscreen is to be opened
 
 // tslib's own error printer: while wizview uses the touchscreen, a silent one stands in
 // for it. tslib 1.22 crashes inside its printer on some bad configuration lines, and floods
 // standard error on every read of a device that is not what its configuration expects.
-static int (*tslibErrorPrinter)(const char*, va_list) = nullptr;
+static int (*tslibErrorPrinter)(const char*, va_list) = NULL;
 
 static int PrintNothing(const char*, va_list)
 {
@@ -100,7 +100,7 @@ int WIZ_TouchOpen()
     // that the configuration's raw module cannot read: tslib would complain at every read.
     if (tslib->config(tsDevice) < 0 || !ReadableByRawModule(tslib->fd(tsDevice))) {
         tslib->close(tsDevice);
-        tsDevice = nullptr;
+        tsDevice = NULL;
         RestoreTslibErrors();
         return -1;
     }
@@ -114,7 +114,7 @@ void WIZ_TouchClose()
     if (tsFd < 0)
         return;
     tslib->close(tsDevice);
-    tsDevice = nullptr;
+    tsDevice = NULL;
     tsFd = -1;
     RestoreTslibErrors();
 }
@@ -122,7 +122,7 @@ void WIZ_TouchClose()
 // to - from, saturated to the range of int, since a driver may report any coordinates.
 static int Distance(int to, int from)
 {
-    const std::int64_t d = static_cast<std::int64_t>(to) - from;
+    const int64_t d = static_cast<int64_t>(to) - from;
     if (d > INT_MAX)
         return INT_MAX;
     if (d < INT_MIN)

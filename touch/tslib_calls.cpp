@@ -14,7 +14,7 @@ template <typename Pointer>
 static bool Take(void* library, const char* name, Pointer& pointer)
 {
     pointer = reinterpret_cast<Pointer>(dlsym(library, name));
-    return pointer != nullptr;
+    return pointer != NULL;
 }
 
 static bool TakeAll(void* library)
@@ -38,5 +38,5 @@ const TslibCalls* WIZ_LoadTslib()
                 dlclose(library);
         }
     }
-    return loaded ? &calls : nullptr;
+    return loaded ? &calls : NULL;
 }

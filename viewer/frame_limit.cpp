@@ -12,7 +12,7 @@ int ParseFrameLimit(const char* text)
     if (*text < '0' || *text > '9')
         return -1;
     errno = 0;
-    char* end = nullptr;
+    char* end = NULL;
     const long frames = strtol(text, &end, 10);
     if (errno != 0 || *end != '\0' || frames < 1 || frames > INT_MAX)
         return -1;

@@ -9,9 +9,9 @@ namespace {
 
 class ShaderFinder : public osg::NodeVisitor {
 public:
-    ShaderFinder() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN) {}
+    ShaderFinder() : osg::NodeVisitor(TRAVERSE_ALL_CHILDREN), found(false) {}
 
-    void apply(osg::Node& node) override
+    void apply(osg::Node& node)
     {
         const osg::StateSet* state = node.getStateSet();
         if (state && state->getAttribute(osg::StateAttribute::PROGRAM))
@@ -20,7 +20,7 @@ public:
             traverse(node);
     }
 
-    bool found = false;
+    bool found;
 };
 
 }  // namespace
@@ -37,7 +37,7 @@ void SkipUnreadFrameUniforms(osgViewer::Viewer& viewer)
     osg::Node* scene = viewer.getSceneData();
     if (!scene || UsesShaders(*scene))
         return;
-    auto* renderer = dynamic_cast<osgViewer::Renderer*>(viewer.getCamera()->getRenderer());
+    osgViewer::Renderer* renderer = dynamic_cast<osgViewer::Renderer*>(viewer.getCamera()->getRenderer());
     if (!renderer)
         return;
     for (unsigned int i = 0; i < 2; ++i)

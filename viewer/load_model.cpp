@@ -1,21 +1,19 @@
 #include "viewer/load_model.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdint>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <condition_variable>
 #include <csignal>
-#include <initializer_list>
-#include <memory>
-#include <mutex>
+#include <limits>
 #include <string>
 
 #include <pthread.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <SDL.h>
+#include <osg/Referenced>
 #include <osgDB/ReadFile>
 #include <osgDB/Registry>
 
@@ -27,15 +25,54 @@
 
 namespace {
 
-// Shared by the two threads; the reader keeps it alive when the waiter gives up on it.
-struct PendingModel {
+// Shared by the two threads, each holding a reference; the reader keeps it alive when the
+// waiter gives up on it. The waits for the reader are timed on the monotonic clock, unless
+// the C library cannot time a condition variable on it.
+struct PendingModel : public osg::Referenced {
+    PendingModel() : clock(CLOCK_MONOTONIC), done(false)
+    {
+        pthread_mutex_init(&mutex, NULL);
+        pthread_condattr_t attributes;
+        pthread_condattr_init(&attributes);
+        if (pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC) != 0)
+            clock = CLOCK_REALTIME;
+        pthread_cond_init(&finished, &attributes);
+        pthread_condattr_destroy(&attributes);
+    }
+
     std::string file;
     osg::ref_ptr<osgDB::Options> options;
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
+    pthread_mutex_t mutex;
+    pthread_cond_t finished;
+    clockid_t clock;  // the one finished is timed on
+    bool done;
     osg::ref_ptr<osg::Node> node;
+
+protected:
+    ~PendingModel()
+    {
+        pthread_cond_destroy(&finished);
+        pthread_mutex_destroy(&mutex);
+    }
 };
+
+// With pending.mutex held: waits at most that many milliseconds for the reader to be done,
+// and whether it is. The mutex is let go meanwhile and held again on return.
+bool WaitForReader(PendingModel& pending, long milliseconds)
+{
+    timespec deadline;
+    clock_gettime(pending.clock, &deadline);
+    deadline.tv_sec += milliseconds / 1000;
+    deadline.tv_nsec += (milliseconds % 1000) * 1000000L;
+    if (deadline.tv_nsec >= 1000000000L) {
+        deadline.tv_sec += 1;
+        deadline.tv_nsec -= 1000000000L;
+    }
+    while (!pending.done)
+        if (pthread_cond_timedwait(&pending.finished, &pending.mutex, &deadline) == ETIMEDOUT)
+            return pending.done;
+    return true;
+}
 
 }  // namespace
 
@@ -47,7 +84,7 @@ static bool QuitRequested()
 {
     if (timerRunning)
         WIZ_PollInput();
-    return DrainEvents(nullptr) != 0;
+    return DrainEvents(NULL) != 0;
 }
 
 // Reads the model and prepares it for the frames. Whatever a reader or the preparation
@@ -61,43 +98,47 @@ static osg::ref_ptr<osg::Node> ReadAndPrepare(const std::string& file, osgDB::Op
         if (node)
             PrepareModel(*node, file.c_str());
     } catch (...) {
-        node = nullptr;
+        node = NULL;
     }
     return node;
 }
 
+// argument: the PendingModel, with the reference StartReader took for this thread, which
+// lets it go as it ends.
 static void* RunReader(void* argument)
 {
-    const std::unique_ptr<std::shared_ptr<PendingModel>> held(static_cast<std::shared_ptr<PendingModel>*>(argument));
-    PendingModel& pending = **held;
+    PendingModel& pending = *static_cast<PendingModel*>(argument);
     void* signalStack = GiveThreadSignalStack();
     osg::ref_ptr<osg::Node> node = ReadAndPrepare(pending.file, pending.options.get());
     NoteReadingDone();
     osgDB::Registry::instance()->clearObjectCache();
-    {
-        std::lock_guard<std::mutex> lock(pending.mutex);
-        pending.node = node;
-        pending.done = true;
-        pending.finished.notify_one();
-    }
+    pthread_mutex_lock(&pending.mutex);
+    pending.node = node;
+    pending.done = true;
+    pthread_cond_signal(&pending.finished);
+    pthread_mutex_unlock(&pending.mutex);
     TakeBackThreadSignalStack(signalStack);
-    return nullptr;
+    pending.unref();
+    return NULL;
 }
 
 size_t ReaderStackSize()
 {
     const size_t ordinary = 8u << 20;
-    rlimit limit {};
+    rlimit limit;
+    limit.rlim_cur = 0;
+    limit.rlim_max = 0;
     if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return UNLIMITED_READER_STACK;
     // In rlim_t: a limit beyond a 32-bit size_t asks for the most there is, which fails to start.
     const rlim_t wanted = std::max<rlim_t>(ordinary, limit.rlim_cur) + READER_STACK_HEADROOM;
-    return wanted > SIZE_MAX ? SIZE_MAX : static_cast<size_t>(wanted);
+    const size_t most = std::numeric_limits<size_t>::max();
+    return wanted > most ? most : static_cast<size_t>(wanted);
 }
 
 // The reader takes no signals but the fatal ones: the quit signals are this thread's to
 // see, and none interrupts a read.
-static bool StartReader(const std::shared_ptr<PendingModel>& pending, pthread_t& reader)
+static bool StartReader(const osg::ref_ptr<PendingModel>& pending, pthread_t& reader)
 {
     pthread_attr_t attributes;
     if (pthread_attr_init(&attributes) != 0)
@@ -106,14 +147,15 @@ static bool StartReader(const std::shared_ptr<PendingModel>& pending, pthread_t&
     if (started) {
         sigset_t quitSignals, previous;
         sigemptyset(&quitSignals);
-        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
-            sigaddset(&quitSignals, signal);
+        static const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+        for (std::size_t i = 0; i < sizeof signals / sizeof signals[0]; ++i)
+            sigaddset(&quitSignals, signals[i]);
         pthread_sigmask(SIG_BLOCK, &quitSignals, &previous);
-        auto* handed = new std::shared_ptr<PendingModel>(pending);
-        started = pthread_create(&reader, &attributes, RunReader, handed) == 0;
+        pending->ref();  // the reader's
+        started = pthread_create(&reader, &attributes, RunReader, pending.get()) == 0;
         if (!started)
-            delete handed;
-        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+            pending->unref();
+        pthread_sigmask(SIG_SETMASK, &previous, NULL);
     }
     pthread_attr_destroy(&attributes);
     return started;
@@ -132,7 +174,7 @@ static osg::ref_ptr<osgDB::Options> ReadingImagesOnce(const osgDB::Options* give
 
 osg::ref_ptr<osg::Node> LoadModel(const char* name, osgDB::Options* options, int& quit)
 {
-    auto pending = std::make_shared<PendingModel>();
+    const osg::ref_ptr<PendingModel> pending = new PendingModel;
     pending->file = name;
     pending->options = ReadingImagesOnce(options);
     NoteReadingModel(name);
@@ -140,20 +182,21 @@ osg::ref_ptr<osg::Node> LoadModel(const char* name, osgDB::Options* options, int
     if (!StartReader(pending, reader)) {
         NoteReadingDone();
         fprintf(stderr, "Can't start a thread to read %s\n", name);
-        return nullptr;
+        return NULL;
     }
-    std::unique_lock<std::mutex> lock(pending->mutex);
-    while (!pending->finished.wait_for(lock, std::chrono::milliseconds(20), [&] { return pending->done; })) {
-        lock.unlock();
+    pthread_mutex_lock(&pending->mutex);
+    while (!WaitForReader(*pending, 20)) {
+        pthread_mutex_unlock(&pending->mutex);
         const bool giveUp = QuitRequested();
-        lock.lock();
+        pthread_mutex_lock(&pending->mutex);
         if (giveUp && !pending->done) {
             quit = 1;
             pthread_detach(reader);
-            return nullptr;
+            pthread_mutex_unlock(&pending->mutex);
+            return NULL;
         }
     }
-    lock.unlock();
-    pthread_join(reader, nullptr);
+    pthread_mutex_unlock(&pending->mutex);
+    pthread_join(reader, NULL);
     return pending->node;
 }

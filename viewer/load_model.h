@@ -11,10 +11,8 @@
 // (the stack limit, 8 MiB by default), so that whatever the scene graph reads on a main
 // thread it reads there too, and a little more for the preparation that follows the read.
 // Without a limit, UNLIMITED_READER_STACK. docs/reference.md has the depths each reads.
-enum : std::size_t {
-    READER_STACK_HEADROOM = 1u << 20,
-    UNLIMITED_READER_STACK = 64u << 20,
-};
+const std::size_t READER_STACK_HEADROOM = 1u << 20;
+const std::size_t UNLIMITED_READER_STACK = 64u << 20;
 std::size_t ReaderStackSize();
 
 // Reads the named model with the options and runs the scene-graph library's optimizer on

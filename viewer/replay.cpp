@@ -1,6 +1,7 @@
 #include "viewer/replay.h"
 
-#include <cmath>
+#include <math.h>
+#include <cstring>
 
 #include <SDL.h>
 #include <osg/Timer>
@@ -12,18 +13,19 @@
 
 static InputFrame replayed;
 static bool turnTimed = false;  // the turn's frame was drawn at turnMicroseconds
-static std::uint64_t turnMicroseconds = 0;
-static std::uint64_t lastLiveMicroseconds = 0;
+static uint64_t turnMicroseconds = 0;
+static uint64_t lastLiveMicroseconds = 0;
 
 int TakeReplayedInput(osgViewer::GraphicsWindow& graphicsWindow)
 {
     // Live input as while the model loads: nothing reaches the viewer, a quit ends the loop.
-    int quit = DrainEvents(nullptr);
+    int quit = DrainEvents(NULL);
     if (!NextReplayedFrame(replayed)) {
         replayed.drawn = false;
         return 1;
     }
-    for (const SDL_Event& record : replayed.records) {
+    for (std::size_t i = 0; i < replayed.records.size(); ++i) {
+        const SDL_Event& record = replayed.records[i];
         // The window takes the recorded size, so that the picture is the recorded one.
         if (record.type == SDL_WINDOWEVENT && record.window.event == SDL_WINDOWEVENT_RESIZED && window)
             SDL_SetWindowSize(window, record.window.data1, record.window.data2);
@@ -39,11 +41,11 @@ bool ReplayedFrameDrawn()
 }
 
 // The viewer's clock now, in whole microseconds, never behind a time taken before.
-static std::uint64_t LiveMicroseconds(const osgViewer::Viewer& viewer)
+static uint64_t LiveMicroseconds(const osgViewer::Viewer& viewer)
 {
     const osg::Timer& timer = *osg::Timer::instance();
     const double now = timer.delta_u(viewer.getStartTick(), timer.tick());
-    const std::uint64_t microseconds = now > 0 ? static_cast<std::uint64_t>(std::llround(now)) : 0;
+    const uint64_t microseconds = now > 0 ? static_cast<uint64_t>(::llround(now)) : 0;
     if (microseconds > lastLiveMicroseconds)
         lastLiveMicroseconds = microseconds;
     return lastLiveMicroseconds;
@@ -53,8 +55,8 @@ static void StampEvents(osgGA::EventQueue& queue, double seconds)
 {
     osgGA::EventQueue::Events events;
     queue.copyEvents(events);
-    for (osg::ref_ptr<osgGA::Event>& event : events)
-        event->setTime(seconds);
+    for (osgGA::EventQueue::Events::iterator event = events.begin(); event != events.end(); ++event)
+        (*event)->setTime(seconds);
 }
 
 void DrawFrame(osgViewer::Viewer& viewer)
@@ -78,8 +80,9 @@ void DrawFrame(osgViewer::Viewer& viewer)
     StampEvents(*viewer.getEventQueue(), seconds);
     osgViewer::Viewer::Windows windows;
     viewer.getWindows(windows);
-    for (osgViewer::GraphicsWindow* graphicsWindow : windows)
-        StampEvents(*graphicsWindow->getEventQueue(), seconds);
+    for (osgViewer::Viewer::Windows::iterator graphicsWindow = windows.begin(); graphicsWindow != windows.end();
+         ++graphicsWindow)
+        StampEvents(*(*graphicsWindow)->getEventQueue(), seconds);
     viewer.eventTraversal();
     viewer.updateTraversal();
     viewer.renderingTraversals();
@@ -89,7 +92,8 @@ void RecordStartingSize(int width, int height)
 {
     if (!Recording() || Replaying() || (width == 320 && height == 240))
         return;
-    SDL_Event resized{};
+    SDL_Event resized;
+    std::memset(&resized, 0, sizeof resized);
     resized.type = SDL_WINDOWEVENT;
     resized.window.event = SDL_WINDOWEVENT_RESIZED;
     resized.window.data1 = width;
@@ -100,7 +104,7 @@ void RecordStartingSize(int width, int height)
 int EndTurn(osgViewer::Viewer& viewer, bool drawn)
 {
     if (Recording()) {
-        std::uint64_t microseconds = turnMicroseconds;
+        uint64_t microseconds = turnMicroseconds;
         if (!drawn || !turnTimed)
             microseconds = Replaying() ? replayed.microseconds : LiveMicroseconds(viewer);
         RecordFrame(microseconds, drawn);

@@ -205,7 +205,7 @@ void RunViewer(int argc, char** argv, const char* sourceDataDir)
 
         RunFrames(viewer, *graphicsWindow, frameLimit);
 
-        graphicsWindow = nullptr;
+        graphicsWindow = NULL;
     }
-    model = nullptr;
+    model = NULL;
 }

@@ -12,7 +12,7 @@ extern int frameCount;               // frames finished since the last frame-rat
 extern Uint32 lastReportTicks;       // SDL tick of the last frame-rate line
 
 // sourceDataDir: a folder of the source tree to look for the bundled model in after the
-// installed data beside the binary, or nullptr for a binary that is shipped elsewhere.
+// installed data beside the binary, or NULL for a binary that is shipped elsewhere.
 void RunViewer(int argc, char** argv, const char* sourceDataDir);
 
 // The model to load for a command line: the first argument, or the bundled model.

@@ -1,10 +1,12 @@
 #include <cctype>
+#include <cstddef>
 
 #include <osgGA/GUIEventAdapter>
 
 #include "viewer/translate_event.h"
 
-using Key = osgGA::GUIEventAdapter::KeySymbol;
+// The adapter's class scope holds its KeySymbol values.
+typedef osgGA::GUIEventAdapter Key;
 
 struct ScancodeKey {
     SDL_Scancode scancode;
@@ -80,9 +82,9 @@ int ViewerKey(const SDL_Keysym& keysym)
         // SDL's own keyboard: the character of the key under the user's layout.
         key = keysym.sym;
     } else {
-        for (const ScancodeKey& entry : scancodeKeys) {
-            if (entry.scancode == keysym.scancode)
-                return entry.key;
+        for (std::size_t i = 0; i < sizeof scancodeKeys / sizeof scancodeKeys[0]; ++i) {
+            if (scancodeKeys[i].scancode == keysym.scancode)
+                return scancodeKeys[i].key;
         }
         key = LetterOrDigit(keysym.scancode);
     }

@@ -14,7 +14,7 @@ namespace {
 int contextsMade = 0;
 int contextsDeleted = 0;
 int othersDeleted = 0;
-SDL_GLContext madeContext = nullptr;
+SDL_GLContext madeContext = NULL;
 
 template <typename Function>
 Function Real(const char* name)
@@ -47,7 +47,7 @@ SDL_GLContext SDL_GL_CreateContext(SDL_Window* window)
 #ifdef FAKE_NO_CONTEXT
     (void)window;
     SDL_SetError("fake: no context for this test");
-    return nullptr;
+    return NULL;
 #else
     madeContext = Real<SDL_GLContext (*)(SDL_Window*)>("SDL_GL_CreateContext")(window);
     if (madeContext)

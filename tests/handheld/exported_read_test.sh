@@ -5,7 +5,8 @@
 : "${PROBE:?PROBE must name the preloadable probe}"
 
 : "${WIZVIEW_BINARY:=$WIZVIEW}" "${NM:=nm}"
-functions=$("$NM" -D --defined-only "$WIZVIEW_BINARY" | awk '$2 ~ /^[TtWwi]$/ { $1 = ""; $2 = ""; print }' | c++filt | sed 's/^ *//')
+# Global and weak definitions only: a local entry of the dynamic table binds nothing.
+functions=$("$NM" -D --defined-only "$WIZVIEW_BINARY" | awk '$2 ~ /^[TWi]$/ { $1 = ""; $2 = ""; print }' | c++filt | sed 's/^ *//')
 [ "$functions" = "WIZ_TimerRead()" ] || fail "the executable exports these functions: $functions"
 echo "ok: the only exported function is WIZ_TimerRead()"
 
