@@ -16,6 +16,7 @@ const std::size_t frameSize = 12;
 const std::size_t recordSize = 20;
 const uint8_t frameMark = 'F';
 const uint8_t drawnFlag = 1;
+const uint8_t modelTakenFlag = 2;
 const std::size_t mostRecordsInFrame = 0xFFFF;
 // Past this, a time in microseconds no longer converts to seconds exactly.
 const uint64_t latestMicroseconds = uint64_t(1) << 53;

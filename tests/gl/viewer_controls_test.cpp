@@ -17,6 +17,7 @@
 #include <osgViewer/Viewer>
 
 #include "app/notices.h"
+#include "controls/bindings.h"
 #include "controls/controls.h"
 #include "controls/overlay_camera.h"
 #include "controls/page_picture.h"
@@ -236,27 +237,24 @@ TEST_F(ViewerControls, APagesTextureIsMadeOnce)
 TEST_F(ViewerControls, TheHelpLooksTheSameWhateverTheScenesTogglesAre)
 {
     viewer_.setSceneData(new osg::Group);
-    const auto key = [&](SDL_Scancode scancode, SDL_Keycode sym) {
-        Tap(KeyboardRecord(SDL_KEYDOWN, scancode, sym), KeyboardRecord(SDL_KEYUP, scancode, sym));
+    // The action's key as a button's record gives it.
+    const auto key = [&](Action action) {
+        int scancode = 0;
+        while (scancode < SDL_NUM_SCANCODES && ViewerKey(MakeKeyRecord(SDL_KEYDOWN, scancode).key.keysym) != FirstKey(action))
+            ++scancode;
+        ASSERT_LT(scancode, SDL_NUM_SCANCODES) << "no record gives " << KeyName(FirstKey(action));
+        Tap(MakeKeyRecord(SDL_KEYDOWN, scancode), MakeKeyRecord(SDL_KEYUP, scancode));
     };
     const auto picture = [&] {
         Frame();
         Frame();
         return WindowPixels();
     };
-    key(SDL_SCANCODE_TAB, SDLK_TAB);
+    key(ACTION_HELP);
     const std::vector<unsigned char> help = picture();
-    const struct {
-        const char* what;
-        SDL_Scancode scancode;
-        SDL_Keycode sym;
-    } toggles[] = {{"textures", SDL_SCANCODE_T, SDLK_t},
-                   {"lighting", SDL_SCANCODE_L, SDLK_l},
-                   {"back faces", SDL_SCANCODE_B, SDLK_b},
-                   {"polygon mode", SDL_SCANCODE_P, SDLK_p}};
-    for (const auto& toggle : toggles) {
-        SCOPED_TRACE(toggle.what);
-        key(toggle.scancode, toggle.sym);
+    for (const Action toggle : {ACTION_TEXTURES, ACTION_LIGHTING, ACTION_BACK_FACES, ACTION_POLYGONS}) {
+        SCOPED_TRACE(ActionName(toggle));
+        key(toggle);
         const std::vector<unsigned char> toggled = picture();
         size_t differ = 0;
         for (int y = 0; y < side; ++y)
@@ -264,10 +262,10 @@ TEST_F(ViewerControls, TheHelpLooksTheSameWhateverTheScenesTogglesAre)
                 for (int c = 0; c < 3; ++c)
                     differ += help[(y * side + x) * 4 + c] != toggled[(y * side + x) * 4 + c] ? 1 : 0;
         EXPECT_EQ(differ, 0u) << "of the help's pixels' channels";
-        key(toggle.scancode, toggle.sym);
-        if (toggle.scancode == SDL_SCANCODE_P)
+        key(toggle);
+        if (toggle == ACTION_POLYGONS)
             for (int more = 0; more < 2; ++more)
-                key(toggle.scancode, toggle.sym);  // round the polygon modes to fill
+                key(toggle);  // round the polygon modes to fill
     }
 }
 

@@ -8,6 +8,7 @@
 #include <osgGA/EventQueue>
 #include <gtest/gtest.h>
 
+#include "controls/bindings.h"
 #include "controls/camera_moves.h"
 #include "tests/support/models.h"
 
@@ -59,20 +60,21 @@ TEST(CameraMoves, PageKeysStayWithinTheBoundsAndCanAlwaysComeBack)
     osg::ref_ptr<CameraMoves> moves = new CameraMoves(trackball.get());
     NoActions actions;
     osg::ref_ptr<osgGA::EventQueue> queue = new osgGA::EventQueue;
+    const int stepIn = FirstKey(ACTION_STEP_IN), stepOut = FirstKey(ACTION_STEP_OUT);
     const auto press = [&](int key, int times) {
         for (int i = 0; i < times; ++i)
             moves->handle(*queue->keyPress(key), actions);
     };
 
-    press(osgGA::GUIEventAdapter::KEY_Page_Down, 5000);
+    press(stepOut, 5000);
     EXPECT_DOUBLE_EQ(trackball->getDistance(), 1000 * radius);
     EXPECT_TRUE(Finite(trackball->getInverseMatrix()));
-    press(osgGA::GUIEventAdapter::KEY_Page_Up, 31);  // 1.25^31 > 1000
+    press(stepIn, 31);  // 1.25^31 > 1000
     EXPECT_LT(trackball->getDistance(), radius);
 
-    press(osgGA::GUIEventAdapter::KEY_Page_Up, 5000);
+    press(stepIn, 5000);
     EXPECT_DOUBLE_EQ(trackball->getDistance(), radius / 1000);
-    press(osgGA::GUIEventAdapter::KEY_Page_Down, 1);
+    press(stepOut, 1);
     EXPECT_DOUBLE_EQ(trackball->getDistance(), radius / 1000 * CameraMoves::zoomStep);
     EXPECT_TRUE(Finite(trackball->getInverseMatrix()));
 }

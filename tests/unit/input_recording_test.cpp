@@ -107,6 +107,10 @@ TEST_F(RecordingFiles, TheBytesOfARecordingAreTheDocumentedOnes)
     RecordFrame(0x0102030405ull, true);
     RecordFrame(0x0102030406ull, false);  // drew nothing, took nothing: left out
     RecordFrame(0x0102030407ull, true);
+    RecordModelTaken();
+    RecordFrame(0x0102030408ull, false);  // took the next model, drew nothing
+    RecordModelTaken();
+    RecordFrame(0x0102030409ull, true);
     StopRecording();
 
     Bytes expected = Header();
@@ -114,7 +118,22 @@ TEST_F(RecordingFiles, TheBytesOfARecordingAreTheDocumentedOnes)
     AppendRecord(expected, 1, SDL_SCANCODE_KP_8, SDL_SCANCODE_TO_KEYCODE(SDL_SCANCODE_KP_8), 0);
     AppendRecord(expected, 3, -3, 70000, -1, 2);
     AppendFrame(expected, 1, 0, 0x0102030407ull);
+    AppendFrame(expected, 2, 0, 0x0102030408ull);
+    AppendFrame(expected, 3, 0, 0x0102030409ull);
     EXPECT_EQ(ReadAll(path), expected);
+
+    // Read back, frame by frame.
+    ASSERT_TRUE(StartReplay(path.c_str()));
+    const struct {
+        bool drawn, modelTaken;
+    } frames[] = {{true, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& recorded : frames) {
+        InputFrame frame;
+        ASSERT_TRUE(NextReplayedFrame(frame));
+        EXPECT_EQ(frame.drawn, recorded.drawn);
+        EXPECT_EQ(frame.modelTaken, recorded.modelTaken);
+    }
+    EXPECT_TRUE(ReplayFinished());
     EXPECT_EQ(std::string(inputFileHeader, sizeof inputFileHeader), "wizview input 1\n");
 }
 
@@ -282,7 +301,7 @@ TEST_F(RecordingFiles, ABadFileIsRefusedInOneLineAndNothingOfItReplayed)
          "cut off inside frame 2 (the file ends at byte 85, in record 2 of 2)"},
         {"no frame mark", With({GoodFrame, [](Bytes& b) { b.push_back('G'); b.resize(b.size() + 11); }}),
          "frame 2 (byte 48) does not begin with a frame's mark 'F'"},
-        {"flags beyond drawn", With({[](Bytes& b) { AppendFrame(b, 3, 0, 0); }}), "frame 1 (byte 16): its flags are 3 (0 or 1)"},
+        {"flags beyond drawn and the model taken", With({[](Bytes& b) { AppendFrame(b, 4, 0, 0); }}), "frame 1 (byte 16): its flags are 4 (0 to 3)"},
         {"time going back", With({GoodFrame, [](Bytes& b) { AppendFrame(b, 1, 0, 999); }}),
          "frame 2 (byte 48): its time 999 us comes before the frame ahead of it (1000 us)"},
         {"time past 2^53 us", With({[](Bytes& b) { AppendFrame(b, 1, 0, 1ull << 53); }}),
