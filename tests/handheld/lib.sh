@@ -116,15 +116,19 @@ start_handheld_viewer() {
 # the bundle's loader where the bundle carries its C library, else (a bundle built with the
 # handheld's SDK) its binary, which then runs on the C library of ROOT, the device's. The
 # armel file stays beside the wrapper with .arm appended. Each call, the program as the
-# start script named it and its arguments, is appended to APP/calls, one a line.
+# start script named it and its arguments (and for the binary the LD_LIBRARY_PATH it was
+# given), is appended to APP/calls, one a line.
 wrap_bundle() {
     local program=$1/lib/ld-linux.so.3
     [ -e "$program" ] || program=$1/bin/wizview
     mv "$program" "$program.arm"
     cat >"$program" <<EOF
 #!/bin/sh
-printf '%s\\n' "\$0 \$*" >>"\$(dirname "\$0")/../calls"
-exec qemu-arm -L "$2" "\$0.arm" "\$@"
+case \$0 in
+    */bin/*) printf '%s\\n' "LD_LIBRARY_PATH=\$LD_LIBRARY_PATH \$0\${*:+ \$*}" ;;
+    *) printf '%s\\n' "\$0\${*:+ \$*}" ;;
+esac >>"\$(dirname "\$0")/../calls"
+exec qemu-arm -cpu arm926 -L "$2" "\$0.arm" "\$@"
 EOF
     chmod +x "$program"
 }
