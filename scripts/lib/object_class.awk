@@ -14,3 +14,9 @@ function object_class(path, program,    n, part, base) {
         return "gl"
     return "other"
 }
+# object_side(PATH, PROGRAM, APART): as object_class, or "apart" when the file's base name
+# matches the regular expression APART (none when empty).
+function object_side(path, program, apart,    n, part) {
+    n = split(path, part, "/")
+    return apart != "" && part[n] ~ apart ? "apart" : object_class(path, program)
+}
