@@ -1,7 +1,10 @@
 /* A qemu TCG plugin that counts the guest instructions a program executes, all its threads
  * together, by the file their code was mapped from, and writes one "COUNT FILE" line per
  * file when the program ends: to standard error, or with out=FILE into FILE. Code that no
- * file holds (a JIT compiler's) is counted under "???". For the armel build's cost per
+ * file holds (a JIT compiler's) is counted under "???", but for the kernel's user helpers at
+ * the top of the address space (the ARMv5 way to atomic operations and barriers, which the C
+ * library and the compiler's runtime call), "[kernel-helpers]", a runtime library of its
+ * own. For the armel build's cost per
  * frame under qemu-arm, split into the program's side and the GL driver's:
  *   qemu-arm -plugin ./libqemu_instructions.so,out=COUNTS -L SYSROOT PROGRAM ...
  *
@@ -143,9 +146,13 @@ static const char* BaseName(const char* path)
     return slash ? slash + 1 : path;
 }
 
+/* The name the kernel's user helpers are counted under. */
+static const char* const kernelHelpers = "[kernel-helpers]";
+static const uint64_t kernelHelpersStart = 0xffff0000u;
+
 static int IsRuntime(const char* path)
 {
-    static const char* const names[] = {"libc.so", "libm.so", "libgcc_s.so", "libstdc++.so", "libatomic.so"};
+    static const char* const names[] = {"libc.so", "libm.so", "libgcc_s.so", "libstdc++.so", "libatomic.so", "[kernel-helpers]"};
     const char* base = BaseName(path);
     for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i)
         if (strncmp(base, names[i], strlen(names[i])) == 0)
@@ -498,7 +505,14 @@ static void Translated(qemu_plugin_id_t id, struct qemu_plugin_tb* block)
     if (length == 0)
         return;
     const uintptr_t address = (uintptr_t)qemu_plugin_insn_haddr(qemu_plugin_tb_get_insn(block, 0));
-    const struct Place place = PlaceOf(address);
+    struct Place place = {maxFiles, 0, 0, 0, 0, NULL};
+    if (qemu_plugin_tb_vaddr(block) >= kernelHelpersStart) {
+        pthread_mutex_lock(&lock);
+        place.file = FileIndex(kernelHelpers);
+        pthread_mutex_unlock(&lock);
+    } else {
+        place = PlaceOf(address);
+    }
     const int file = place.file;
     if (place.inHelper) {
         struct HelperBlock* ran = malloc(sizeof *ran);
