@@ -10,7 +10,6 @@
 #include <osg/Timer>
 #include <osgDB/FileUtils>
 #include <osgDB/Registry>
-#include <osgGA/TrackballManipulator>
 #include <osgViewer/Viewer>
 
 #include "shell/shell.h"
@@ -20,6 +19,7 @@
 #include "scene/desktop_lighting.h"
 #include "viewer/drain_events.h"
 #include "controls/controls.h"
+#include "controls/steady_trackball.h"
 #include "viewer/frame_limit.h"
 #include "viewer/frame_uniforms.h"
 #include "viewer/load_model.h"
@@ -187,7 +187,7 @@ void RunViewer(int argc, char** argv, const char* sourceDataDir)
 #ifdef OSG_GLES1_AVAILABLE
         LightAsOnDesktopGL(*viewer.getCamera()->getOrCreateStateSet(), *model);
 #endif
-        osg::ref_ptr<osgGA::TrackballManipulator> trackball = new osgGA::TrackballManipulator;
+        osg::ref_ptr<osgGA::TrackballManipulator> trackball = new SteadyTrackball;
         viewer.setCameraManipulator(trackball.get());
         AddControls(viewer, trackball.get(), 320, 240);
         SkipUnreadFrameUniforms(viewer);
