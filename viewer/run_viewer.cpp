@@ -125,14 +125,17 @@ void ReportFrameRate(Uint32 ticks)
 static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedded& graphicsWindow, int frameLimit)
 {
     const bool onDemand = viewer.getRunFrameScheme() == osgViewer::ViewerBase::ON_DEMAND;
-    const double maxFrameRate = viewer.getRunMaxFrameRate();
-    const bool paced = onDemand || maxFrameRate > 0;
+    // Worked out once: on the handheld each floating-point operation is a call.
+    const bool capped = viewer.getRunMaxFrameRate() > 0;
+    const double cappedFrameSeconds = capped ? 1.0 / viewer.getRunMaxFrameRate() : 0;
+    const bool paced = onDemand || capped;
     const osg::Timer& timer = *osg::Timer::instance();
     int quit;
     int frames = 0;
     do {
         const osg::Timer_t start = paced ? timer.tick() : 0;
-        double minFrameSeconds = maxFrameRate > 0 ? 1.0 / maxFrameRate : 0;
+        bool rest = capped;
+        double minFrameSeconds = cappedFrameSeconds;
         WIZ_PollInput();
         quit = Replaying() ? TakeReplayedInput(graphicsWindow) : DrainEvents(&graphicsWindow);
         const bool draw = Replaying() ? ReplayedFrameDrawn() : !onDemand || viewer.checkNeedToDoFrame();
@@ -148,10 +151,11 @@ static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedd
             ReportFrameRate(SDL_GetTicks());
             if (minFrameSeconds == 0)
                 minFrameSeconds = 0.01;
+            rest = true;
         }
         if (EndTurn(viewer, draw))
             quit = 1;
-        if (!quit && minFrameSeconds > 0) {
+        if (!quit && rest) {
             const double seconds = timer.delta_s(start, timer.tick());
             if (seconds < minFrameSeconds)
                 OpenThreads::Thread::microSleep(static_cast<unsigned int>(1e6 * (minFrameSeconds - seconds)));
