@@ -8,6 +8,8 @@
 #include <osg/ComputeBoundsVisitor>
 #include <osgViewer/View>
 
+#include "controls/bindings.h"
+
 typedef osgGA::GUIEventAdapter GEA;
 
 const double CameraMoves::orbitDegreesPerSecond = 90;
@@ -25,19 +27,16 @@ CameraMoves::CameraMoves(osgGA::TrackballManipulator* trackball)
 
 int CameraMoves::HeldFor(int key)
 {
-    switch (key) {
-    case '8': return ORBIT_UP;
-    case '2': return ORBIT_DOWN;
-    case '4': return ORBIT_LEFT;
-    case '6': return ORBIT_RIGHT;
-    case GEA::KEY_Up: return PAN_UP;
-    case GEA::KEY_Down: return PAN_DOWN;
-    case GEA::KEY_Left: return PAN_LEFT;
-    case GEA::KEY_Right: return PAN_RIGHT;
-    case '+': return ZOOM_IN;
-    case '-': return ZOOM_OUT;
-    default: return -1;
-    }
+    const int orbit = KeyPlace(ACTION_ORBIT, key), pan = KeyPlace(ACTION_PAN, key);
+    if (orbit >= 0)
+        return ORBIT_UP + orbit;
+    if (pan >= 0)
+        return PAN_UP + pan;
+    if (ActsOn(ACTION_ZOOM_IN, key))
+        return ZOOM_IN;
+    if (ActsOn(ACTION_ZOOM_OUT, key))
+        return ZOOM_OUT;
+    return -1;
 }
 
 static double Radians(double degrees)
@@ -119,25 +118,21 @@ bool CameraMoves::handle(const GEA& event, osgGA::GUIActionAdapter& actions)
         }
         if (!down)
             return false;
-        switch (event.getKey()) {
-        case GEA::KEY_Page_Up:
+        const int key = event.getKey();
+        if (ActsOn(ACTION_STEP_IN, key)) {
             SetDistance(trackball_->getDistance() / zoomStep);
-            return true;
-        case GEA::KEY_Page_Down:
+        } else if (ActsOn(ACTION_STEP_OUT, key)) {
             SetDistance(trackball_->getDistance() * zoomStep);
-            return true;
-        case GEA::KEY_Home:
-            trackball_->home(event, actions);  // as Space does: with the view's own camera
-            return true;
-        case 'm': {
+        } else if (ActsOn(ACTION_HOME_VIEW, key)) {
+            trackball_->home(event, actions);  // as the trackball's own Space: with the view's camera
+        } else if (ActsOn(ACTION_TURNTABLE, key)) {
             const bool wasMoving = Moving();
             turntable_ = !turntable_;
             Changed(event, wasMoving, actions);
-            return true;
-        }
-        default:
+        } else {
             return false;
         }
+        return true;
     }
     case GEA::FRAME: {
         const double now = event.getTime();

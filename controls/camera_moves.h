@@ -1,6 +1,7 @@
-// Camera moves while a key is held, for a handheld without a mouse: its pad orbits (keys
-// 8 2 4 6) and, shifted, pans (the arrows); + and - zoom while held, Page Up and Page Down
-// one step a press; Home is the home view; M turns the model slowly on its own. Every move
+// Camera moves while a key is held, for a handheld without a mouse, on the keys the table of
+// bindings gives their actions (controls/bindings.cpp): orbit and pan while held, each
+// direction the key at its place in the row; zoom in and out while held, a step in or out a
+// press; the home view; the turntable, which turns the model slowly on its own. Every move
 // comes from the frame's time, so it is as fast at 10 frames a second as at 1000.
 #pragma once
 
@@ -23,6 +24,7 @@ public:
     static const double turntableDegreesPerSecond;
 
 private:
+    // The orbit's and the pan's directions in the order of their keys in the table.
     enum Held { ORBIT_UP, ORBIT_DOWN, ORBIT_LEFT, ORBIT_RIGHT, PAN_UP, PAN_DOWN, PAN_LEFT, PAN_RIGHT,
                 ZOOM_IN, ZOOM_OUT, HELD_COUNT };
     static int HeldFor(int key);

@@ -10,7 +10,8 @@
 #include "controls/screenshots.h"
 #include "controls/stats_overlay.h"
 
-void AddControls(osgViewer::Viewer& viewer, osgGA::TrackballManipulator* trackball, int width, int height)
+void AddControls(osgViewer::Viewer& viewer, osgGA::TrackballManipulator* trackball, int width, int height,
+                 ModelStep modelStep)
 {
 #ifdef OSG_GLES1_AVAILABLE
     // OpenGL ES 1 has no shaders, and osgText draws with them unless told otherwise: every
@@ -25,4 +26,6 @@ void AddControls(osgViewer::Viewer& viewer, osgGA::TrackballManipulator* trackba
     viewer.addEventHandler(new StatsOverlay(viewer, width, height));
     viewer.addEventHandler(new HelpOverlay(viewer, width, height));
     viewer.addEventHandler(MakeScreenshotHandler());
+    if (modelStep)
+        viewer.addEventHandler(new ModelFlips(modelStep));
 }

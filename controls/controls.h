@@ -4,5 +4,9 @@
 #include <osgGA/TrackballManipulator>
 #include <osgViewer/Viewer>
 
-// Adds the controls' handlers to a viewer embedded in a window of that size.
-void AddControls(osgViewer::Viewer& viewer, osgGA::TrackballManipulator* trackball, int width, int height);
+#include "controls/model_flips.h"
+
+// Adds the controls' handlers to a viewer embedded in a window of that size; the next and
+// previous model's keys call modelStep (none without one).
+void AddControls(osgViewer::Viewer& viewer, osgGA::TrackballManipulator* trackball, int width, int height,
+                 ModelStep modelStep = NULL);

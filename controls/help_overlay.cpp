@@ -22,10 +22,10 @@ static std::vector<std::string> HelpLines()
         const Binding& binding = bindings[i];
         if (!*binding.button || binding.shift == SHIFTED || !binding.keys[0])
             continue;
-        std::string line = Padded(binding.button, 8) + Padded(BindingAction(binding), 12);
+        std::string line = Padded(binding.button, 8) + Padded(ActionName(binding.action), 12);
         for (int j = 0; j < bindingCount; ++j)
-            if (bindings[j].shift == SHIFTED && strcmp(bindings[j].button, binding.button) == 0 && bindings[j].action)
-                line += bindings[j].action;
+            if (bindings[j].shift == SHIFTED && strcmp(bindings[j].button, binding.button) == 0)
+                line += ActionName(bindings[j].action);
         lines.push_back(line);
     }
     return lines;
@@ -55,7 +55,7 @@ HelpOverlay::HelpOverlay(osgViewer::Viewer& viewer, int width, int height)
 
 bool HelpOverlay::handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter&)
 {
-    if (event.getEventType() != osgGA::GUIEventAdapter::KEYDOWN || (event.getKey() != '\t' && event.getKey() != 'h'))
+    if (event.getEventType() != osgGA::GUIEventAdapter::KEYDOWN || !ActsOn(ACTION_HELP, event.getKey()))
         return false;
     const bool shown = !camera_ || camera_->getNodeMask() == 0;
     if (!camera_) {

@@ -1,5 +1,5 @@
-// Tab (and H, as in osgviewer) shows the button map over the scene, laid out for 320x240;
-// again, hides it.
+// The help's keys show the button map over the scene, laid out for 320x240;
+// again, hide it.
 #pragma once
 
 #include <osg/Camera>

@@ -116,8 +116,14 @@ static Scaled ScaledGlyph(const osgText::Glyph* glyph, float size)
     return scaled;
 }
 
+// The default font, held for as long as the glyphs filtered from it are known by their
+// address: the scene graph's object cache, which holds it, lets go of it after a load and
+// of what no one else holds a while later, and a new font's glyph could then take the
+// address of another glyph of the old one.
+static osg::ref_ptr<osgText::Font> pageFont;
+
 // The default font's glyphs at one character size, by character, worked out when first
-// used. The font and its glyphs live as long as the program.
+// used.
 struct Sized {
     float size;
     bool known[256];
@@ -146,8 +152,9 @@ static Sized& SizedGlyphs(float size)
 static const Scaled& GlyphAt(Sized& sized, unsigned char code)
 {
     if (!sized.known[code]) {
-        sized.glyphs[code] =
-            ScaledGlyph(osgText::Font::getDefaultFont()->getGlyph(osgText::FontResolution(8, 12), code), sized.size);
+        if (!pageFont.valid())
+            pageFont = osgText::Font::getDefaultFont();
+        sized.glyphs[code] = ScaledGlyph(pageFont->getGlyph(osgText::FontResolution(8, 12), code), sized.size);
         sized.known[code] = true;
     }
     return sized.glyphs[code];

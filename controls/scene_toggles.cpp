@@ -2,19 +2,24 @@
 
 #include <osg/GL>
 
-// OpenGL ES 1 has no polygon modes: there P and W change nothing.
+#include "controls/bindings.h"
+
+// OpenGL ES 1 has no polygon modes: there the polygons' keys change nothing.
 #ifdef OSG_GLES1_AVAILABLE
 static const bool polygonModes = false;
 #else
 static const bool polygonModes = true;
 #endif
 
+// The manipulator's own actions, each of which it takes on one key.
+static const Action toggles[] = {ACTION_LIGHTING, ACTION_BACK_FACES, ACTION_TEXTURES, ACTION_POLYGONS};
+
 SceneToggles::SceneToggles(osg::StateSet* stateSet) : osgGA::StateSetManipulator(stateSet)
 {
-    setKeyEventToggleLighting('l');
-    setKeyEventToggleBackfaceCulling('b');
-    setKeyEventToggleTexturing('t');
-    setKeyEventCyclePolygonMode(polygonModes ? 'p' : -1);
+    setKeyEventToggleLighting(FirstKey(ACTION_LIGHTING));
+    setKeyEventToggleBackfaceCulling(FirstKey(ACTION_BACK_FACES));
+    setKeyEventToggleTexturing(FirstKey(ACTION_TEXTURES));
+    setKeyEventCyclePolygonMode(polygonModes ? FirstKey(ACTION_POLYGONS) : -1);
     // The manipulator takes texturing to be off unless the state set says it is on; then
     // the first T would turn it "on" and change nothing.
     stateSet->setTextureMode(0, GL_TEXTURE_2D, osg::StateAttribute::ON);
@@ -22,10 +27,11 @@ SceneToggles::SceneToggles(osg::StateSet* stateSet) : osgGA::StateSetManipulator
 
 bool SceneToggles::handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions)
 {
-    if (event.getEventType() == osgGA::GUIEventAdapter::KEYDOWN && event.getKey() == 'w') {
-        if (polygonModes)
-            cyclePolygonMode();
-        return true;
+    if (event.getEventType() == osgGA::GUIEventAdapter::KEYDOWN) {
+        const osg::ref_ptr<osgGA::GUIEventAdapter> asFirst =
+            AsFirstKey(event, toggles, sizeof toggles / sizeof toggles[0]);
+        if (asFirst)
+            return osgGA::StateSetManipulator::handle(*asFirst, actions);
     }
     return osgGA::StateSetManipulator::handle(event, actions);
 }

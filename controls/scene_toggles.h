@@ -1,5 +1,5 @@
-// The scene graph's own state toggles on the handheld's keys: L lighting, B back faces,
-// T textures, P (and W, as in osgviewer) the polygon mode: filled, wireframe, points.
+// The scene graph's own state toggles (lighting, back faces, textures, the polygon mode:
+// filled, wireframe, points) on the keys the table of bindings gives them.
 #pragma once
 
 #include <osgGA/StateSetManipulator>

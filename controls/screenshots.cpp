@@ -12,11 +12,30 @@
 
 #include <osgDB/Registry>
 
+#include "controls/bindings.h"
+
 namespace {
 
 class SaveScreenshotOperation : public osgViewer::ScreenCaptureHandler::CaptureOperation {
 public:
     void operator()(const osg::Image& image, const unsigned int) { SaveScreenshot(image); }
+};
+
+const Action screenshot[] = {ACTION_SCREENSHOT};
+
+// The scene graph's handler takes its screenshot on one key; the table's others reach it as that one.
+class ScreenshotHandler : public osgViewer::ScreenCaptureHandler {
+public:
+    ScreenshotHandler() : osgViewer::ScreenCaptureHandler(new SaveScreenshotOperation)
+    {
+        setKeyEventTakeScreenShot(FirstKey(ACTION_SCREENSHOT));
+        setKeyEventToggleContinuousCapture(-1);  // no key does that
+    }
+    bool handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions)
+    {
+        const osg::ref_ptr<osgGA::GUIEventAdapter> asFirst = AsFirstKey(event, screenshot, 1);
+        return osgViewer::ScreenCaptureHandler::handle(asFirst ? *asFirst : event, actions);
+    }
 };
 
 }  // namespace
@@ -95,8 +114,5 @@ bool SaveScreenshot(const osg::Image& image)
 
 osgViewer::ScreenCaptureHandler* MakeScreenshotHandler()
 {
-    osgViewer::ScreenCaptureHandler* handler = new osgViewer::ScreenCaptureHandler(new SaveScreenshotOperation);
-    handler->setKeyEventTakeScreenShot(13);             // Return
-    handler->setKeyEventToggleContinuousCapture(-1);    // no key does that
-    return handler;
+    return new ScreenshotHandler;
 }

@@ -1,4 +1,4 @@
-// Return takes a screenshot: a PNG of the window in the working directory, under a name
+// The screenshot's key takes a screenshot: a PNG of the window in the working directory, under a name
 // not taken yet, announced on standard output as "screenshot FILE".
 #pragma once
 

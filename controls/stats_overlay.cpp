@@ -4,6 +4,7 @@
 #include <osgText/Text>
 #include <osgViewer/ViewerEventHandlers>
 
+#include "controls/bindings.h"
 #include "controls/overlay_camera.h"
 #include "controls/stats_page.h"
 
@@ -99,7 +100,7 @@ bool StatsOverlay::handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionA
         UpdateStatsPage(page_.get(), viewer_, viewer_.getCamera());
         pageWritten_ = event.getTime();
     }
-    if (event.getEventType() != GEA::KEYDOWN || (event.getKey() != 'f' && event.getKey() != 's'))
+    if (event.getEventType() != GEA::KEYDOWN || !ActsOn(ACTION_STATISTICS, event.getKey()))
         return frameRate_ && frameRate_->handle(event, actions);
 
     if (page_ && OverlayShown(*page_)) {

@@ -1,4 +1,4 @@
-// The statistics on the screen, cycled by F (and S, as in osgviewer): off, the frame rate,
+// The statistics on the screen, cycled by their keys: off, the frame rate,
 // a page of the frame's times and the scene's counts, off. Both fit a 320x240 screen, in
 // text at least 10 pixels high: the scene graph's own frame rate line, laid out for the
 // window's size, and a page of ours (the scene graph's own pages are laid out for a desktop).
@@ -13,7 +13,7 @@ class FrameRateLine;
 
 class StatsOverlay : public osgGA::GUIEventHandler {
 public:
-    // Adds nothing to the viewer until F (or S) is first pressed: the frame rate line's
+    // Adds nothing to the viewer until a key of the statistics is first pressed: the frame rate line's
     // handler and camera are made then, the page's camera when the page first shows.
     StatsOverlay(osgViewer::Viewer& viewer, int width, int height);
     bool handle(const osgGA::GUIEventAdapter& event, osgGA::GUIActionAdapter& actions);

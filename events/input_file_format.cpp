@@ -1,5 +1,7 @@
 #include "events/input_file_format.h"
 
+#include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -12,19 +14,40 @@ namespace input_file {
 namespace {
 
 const int32_t largestWindowSide = 32767;
+const int32_t largestValue = 0x7FFFFFFF;
 
-// The kinds of record the file holds, by its own numbers.
-enum Kind {
-    KEY_DOWN = 1,
-    KEY_UP,
-    MOUSE_MOTION,
-    MOUSE_BUTTON_DOWN,
-    MOUSE_BUTTON_UP,
-    MOUSE_WHEEL,
-    WINDOW_RESIZED,
-    WINDOW_CLOSE,
-    QUIT
+// The values a, b, c and d of each kind of record (docs/replay.md's columns): the field of the
+// SDL event each is taken from and put back into, and what a replay takes.
+#define FIELD(member) {offsetof(SDL_Event, member), sizeof(static_cast<SDL_Event*>(0)->member)}
+#define BYTE(member, value) {FIELD(member), value}
+#define NO_BYTE {{0, 0}, 0}
+#define ANY(member) {FIELD(member), NULL, 0, 0, false}
+#define UNUSED {{0, 0}, NULL, 0, 0, false}
+
+const RecordValue keyValues[valuesInRecord] = {
+    {FIELD(key.keysym.scancode), "a key's scancode is", 0, SDL_NUM_SCANCODES - 1, false},
+    {FIELD(key.keysym.sym), "a key's symbol is", 0, largestValue, false},
+    {FIELD(key.keysym.mod), "a key's modifiers are", 0, 0xFFFF, false},
+    UNUSED,
 };
+const RecordValue motionValues[valuesInRecord] = {
+    ANY(motion.x), ANY(motion.y), ANY(motion.xrel), ANY(motion.yrel),
+};
+const RecordValue buttonValues[valuesInRecord] = {
+    ANY(button.x), ANY(button.y),
+    {FIELD(button.button), "a mouse button's number is", 1, 255, false},
+    UNUSED,
+};
+const RecordValue wheelValues[valuesInRecord] = {
+    ANY(wheel.x), ANY(wheel.y),
+    {FIELD(wheel.direction), "a wheel's direction is", SDL_MOUSEWHEEL_NORMAL, SDL_MOUSEWHEEL_FLIPPED, false},
+    UNUSED,
+};
+const RecordValue resizeValues[valuesInRecord] = {
+    {FIELD(window.data1), "a window's new size is", 1, largestWindowSide, true},
+    ANY(window.data2), UNUSED, UNUSED,
+};
+const RecordValue noValues[valuesInRecord] = {UNUSED, UNUSED, UNUSED, UNUSED};
 
 void PutU32(uint8_t* at, uint32_t v)
 {
@@ -51,16 +74,100 @@ int32_t GetI32(const uint8_t* at)
 // Writes why a record is refused into the caller's buffer, and gives that buffer back.
 struct Reason {
     Reason(char* buffer, std::size_t size) : why(buffer), whySize(size) {}
-    const char* operator()(const char* format, long long a, long long b = 0) const
+    __attribute__((format(printf, 2, 3))) const char* operator()(const char* format, ...) const
     {
-        snprintf(why, whySize, format, a, b);
+        va_list values;
+        va_start(values, format);
+        vsnprintf(why, whySize, format, values);
+        va_end(values);
         return why;
     }
     char* why;
     std::size_t whySize;
 };
 
+void SetEventValue(SDL_Event& event, const EventField& field, int32_t value)
+{
+    uint8_t* at = reinterpret_cast<uint8_t*>(&event) + field.offset;
+    if (field.size == 1) {
+        *at = static_cast<uint8_t>(value);
+    } else if (field.size == 2) {
+        const uint16_t v = static_cast<uint16_t>(value);
+        std::memcpy(at, &v, sizeof v);
+    } else if (field.size == 4) {
+        std::memcpy(at, &value, sizeof value);
+    }
+}
+
+bool InRange(long long v, const RecordValue& value)
+{
+    return v >= value.least && v <= value.most;
+}
+
+// Why a record's value I, of its values V, cannot be, or NULL.
+const char* Refused(const RecordValue& value, std::size_t i, const int32_t* v, const Reason& say)
+{
+    const long long got = v[i], least = value.least, most = value.most;
+    if (value.field.size == 0)
+        return got == 0 ? NULL : say("value %d of this kind of record is %lld, not 0", static_cast<int>(i + 1), got);
+    if (!value.refusal)
+        return NULL;
+    if (value.withNext) {
+        const long long next = v[i + 1];
+        if (InRange(got, value) && InRange(next, value))
+            return NULL;
+        return say("%s %lld by %lld (%lld to %lld each)", value.refusal, got, next, least, most);
+    }
+    if (InRange(got, value))
+        return NULL;
+    if (most == largestValue)
+        return say("%s %lld (%lld or more)", value.refusal, got, least);
+    return say(most == least + 1 ? "%s %lld (%lld or %lld)" : "%s %lld (%lld to %lld)", value.refusal, got, least,
+               most);
+}
+
 }  // namespace
+
+// The records of docs/replay.md's table.
+const RecordKind recordKinds[] = {
+    {SDL_KEYDOWN, NO_BYTE, BYTE(key.state, SDL_PRESSED), keyValues},
+    {SDL_KEYUP, NO_BYTE, BYTE(key.state, SDL_RELEASED), keyValues},
+    {SDL_MOUSEMOTION, NO_BYTE, NO_BYTE, motionValues},
+    {SDL_MOUSEBUTTONDOWN, NO_BYTE, BYTE(button.state, SDL_PRESSED), buttonValues},
+    {SDL_MOUSEBUTTONUP, NO_BYTE, BYTE(button.state, SDL_RELEASED), buttonValues},
+    {SDL_MOUSEWHEEL, NO_BYTE, NO_BYTE, wheelValues},
+    {SDL_WINDOWEVENT, BYTE(window.event, SDL_WINDOWEVENT_RESIZED), NO_BYTE, resizeValues},
+    {SDL_WINDOWEVENT, BYTE(window.event, SDL_WINDOWEVENT_CLOSE), NO_BYTE, noValues},
+    {SDL_QUIT, NO_BYTE, NO_BYTE, noValues},
+};
+const std::size_t recordKindCount = sizeof recordKinds / sizeof recordKinds[0];
+
+int32_t EventValue(const SDL_Event& event, const EventField& field)
+{
+    const uint8_t* at = reinterpret_cast<const uint8_t*>(&event) + field.offset;
+    if (field.size == 1)
+        return *at;
+    if (field.size == 2) {
+        uint16_t v;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    }
+    int32_t v = 0;
+    if (field.size == 4)
+        std::memcpy(&v, at, sizeof v);
+    return v;
+}
+
+const RecordKind* KindOfEvent(const SDL_Event& event)
+{
+    for (std::size_t i = 0; i < recordKindCount; ++i) {
+        const RecordKind& kind = recordKinds[i];
+        if (event.type == kind.type &&
+            (kind.which.field.size == 0 || EventValue(event, kind.which.field) == kind.which.value))
+            return &kind;
+    }
+    return NULL;
+}
 
 void PutU16(uint8_t* at, uint16_t v)
 {
@@ -89,137 +196,36 @@ uint64_t GetU64(const uint8_t* at)
 
 const char* DecodeRecord(const uint8_t* in, SDL_Event& event, char* why, std::size_t whySize)
 {
-    int32_t v[4];
-    for (int i = 0; i < 4; ++i)
+    int32_t v[valuesInRecord];
+    for (std::size_t i = 0; i < valuesInRecord; ++i)
         v[i] = GetI32(in + 4 + 4 * i);
     const Reason say(why, whySize);
     if (in[1] != 0 || in[2] != 0 || in[3] != 0)
-        return say("bytes 1 to 3 of a record are %lld, not 0", (in[1] << 16) | (in[2] << 8) | in[3]);
+        return say("bytes 1 to 3 of a record are %d, not 0", (in[1] << 16) | (in[2] << 8) | in[3]);
+    if (in[0] < 1 || in[0] > recordKindCount)
+        return say("a record's kind is %d (1 to %d)", in[0], static_cast<int>(recordKindCount));
+    const RecordKind& kind = recordKinds[in[0] - 1];
     std::memset(&event, 0, sizeof event);
-    // The values each kind uses; the others must be 0.
-    int used = 0;
-    switch (in[0]) {
-    case KEY_DOWN:
-    case KEY_UP:
-        if (v[0] < 0 || v[0] >= SDL_NUM_SCANCODES)
-            return say("a key's scancode is %lld (0 to %lld)", v[0], SDL_NUM_SCANCODES - 1);
-        if (v[1] < 0)
-            return say("a key's symbol is %lld (0 or more)", v[1]);
-        if (v[2] < 0 || v[2] > 0xFFFF)
-            return say("a key's modifiers are %lld (0 to %lld)", v[2], 0xFFFF);
-        event.type = in[0] == KEY_DOWN ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.state = in[0] == KEY_DOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.scancode = static_cast<SDL_Scancode>(v[0]);
-        event.key.keysym.sym = v[1];
-        event.key.keysym.mod = static_cast<Uint16>(v[2]);
-        used = 3;
-        break;
-    case MOUSE_MOTION:
-        event.type = SDL_MOUSEMOTION;
-        event.motion.x = v[0];
-        event.motion.y = v[1];
-        event.motion.xrel = v[2];
-        event.motion.yrel = v[3];
-        used = 4;
-        break;
-    case MOUSE_BUTTON_DOWN:
-    case MOUSE_BUTTON_UP:
-        if (v[2] < 1 || v[2] > 255)
-            return say("a mouse button's number is %lld (1 to %lld)", v[2], 255);
-        event.type = in[0] == MOUSE_BUTTON_DOWN ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.state = in[0] == MOUSE_BUTTON_DOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.button.x = v[0];
-        event.button.y = v[1];
-        event.button.button = static_cast<Uint8>(v[2]);
-        used = 3;
-        break;
-    case MOUSE_WHEEL:
-        if (v[2] != SDL_MOUSEWHEEL_NORMAL && v[2] != SDL_MOUSEWHEEL_FLIPPED)
-            return say("a wheel's direction is %lld (0 or %lld)", v[2], 1);
-        event.type = SDL_MOUSEWHEEL;
-        event.wheel.x = v[0];
-        event.wheel.y = v[1];
-        event.wheel.direction = static_cast<Uint32>(v[2]);
-        used = 3;
-        break;
-    case WINDOW_RESIZED:
-        if (v[0] < 1 || v[0] > largestWindowSide || v[1] < 1 || v[1] > largestWindowSide)
-            return say("a window's new size is %lld by %lld (1 to 32767 each)", v[0], v[1]);
-        event.type = SDL_WINDOWEVENT;
-        event.window.event = SDL_WINDOWEVENT_RESIZED;
-        event.window.data1 = v[0];
-        event.window.data2 = v[1];
-        used = 2;
-        break;
-    case WINDOW_CLOSE:
-        event.type = SDL_WINDOWEVENT;
-        event.window.event = SDL_WINDOWEVENT_CLOSE;
-        break;
-    case QUIT:
-        event.type = SDL_QUIT;
-        break;
-    default:
-        return say("a record's kind is %lld (1 to %lld)", in[0], QUIT);
+    event.type = kind.type;
+    SetEventValue(event, kind.which.field, kind.which.value);
+    SetEventValue(event, kind.state.field, kind.state.value);
+    for (std::size_t i = 0; i < valuesInRecord; ++i) {
+        if (const char* refused = Refused(kind.values[i], i, v, say))
+            return refused;
+        SetEventValue(event, kind.values[i].field, v[i]);
     }
-    for (int i = used; i < 4; ++i)
-        if (v[i] != 0)
-            return say("value %lld of this kind of record is %lld, not 0", i + 1, v[i]);
     return NULL;
 }
 
 bool EncodeRecord(const SDL_Event& event, uint8_t* out)
 {
-    int32_t v[4] = {0, 0, 0, 0};
-    Kind kind;
-    switch (event.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        kind = event.type == SDL_KEYDOWN ? KEY_DOWN : KEY_UP;
-        v[0] = event.key.keysym.scancode;
-        v[1] = event.key.keysym.sym;
-        v[2] = event.key.keysym.mod;
-        break;
-    case SDL_MOUSEMOTION:
-        kind = MOUSE_MOTION;
-        v[0] = event.motion.x;
-        v[1] = event.motion.y;
-        v[2] = event.motion.xrel;
-        v[3] = event.motion.yrel;
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        kind = event.type == SDL_MOUSEBUTTONDOWN ? MOUSE_BUTTON_DOWN : MOUSE_BUTTON_UP;
-        v[0] = event.button.x;
-        v[1] = event.button.y;
-        v[2] = event.button.button;
-        break;
-    case SDL_MOUSEWHEEL:
-        kind = MOUSE_WHEEL;
-        v[0] = event.wheel.x;
-        v[1] = event.wheel.y;
-        v[2] = static_cast<int32_t>(event.wheel.direction);
-        break;
-    case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_RESIZED) {
-            kind = WINDOW_RESIZED;
-            v[0] = event.window.data1;
-            v[1] = event.window.data2;
-        } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-            kind = WINDOW_CLOSE;
-        } else {
-            return false;
-        }
-        break;
-    case SDL_QUIT:
-        kind = QUIT;
-        break;
-    default:
+    const RecordKind* kind = KindOfEvent(event);
+    if (!kind)
         return false;
-    }
     std::memset(out, 0, recordSize);
-    out[0] = kind;
-    for (int i = 0; i < 4; ++i)
-        PutU32(out + 4 + 4 * i, static_cast<uint32_t>(v[i]));
+    out[0] = static_cast<uint8_t>(kind - recordKinds + 1);
+    for (std::size_t i = 0; i < valuesInRecord; ++i)
+        PutU32(out + 4 + 4 * i, static_cast<uint32_t>(EventValue(event, kind->values[i].field)));
     // Only what a replay takes back is written.
     SDL_Event check;
     char why[160];

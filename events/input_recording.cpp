@@ -19,6 +19,7 @@ namespace {
 int recordFd = -1;
 std::string recordPath;
 std::vector<uint8_t> pendingRecords;  // the records of the frame being recorded
+bool modelTaken = false;               // and whether it took a model
 std::vector<uint8_t> frameBytes;      // reused for each write
 off_t recordedSize = 0;
 uint64_t lastRecordedMicroseconds = 0;
@@ -82,6 +83,11 @@ void RecordInput(const SDL_Event& record)
         pendingRecords.insert(pendingRecords.end(), bytes, bytes + recordSize);
 }
 
+void RecordModelTaken()
+{
+    modelTaken = recordFd >= 0;
+}
+
 // Writes all of frameBytes; on a failure the file is cut back to its last whole frame.
 static bool WriteFrameBytes()
 {
@@ -111,7 +117,7 @@ void RecordFrame(uint64_t microseconds, bool drawn)
 {
     if (recordFd < 0)
         return;
-    if (!drawn && pendingRecords.empty())
+    if (!drawn && !modelTaken && pendingRecords.empty())
         return;
     if (microseconds < lastRecordedMicroseconds)
         microseconds = lastRecordedMicroseconds;
@@ -125,7 +131,7 @@ void RecordFrame(uint64_t microseconds, bool drawn)
         const bool last = first + count == records;
         frameBytes.resize(frameSize + count * recordSize);
         frameBytes[0] = frameMark;
-        frameBytes[1] = last && drawn ? drawnFlag : 0;
+        frameBytes[1] = last ? (drawn ? drawnFlag : 0) | (modelTaken ? modelTakenFlag : 0) : 0;
         PutU16(&frameBytes[2], static_cast<uint16_t>(count));
         PutU64(&frameBytes[4], microseconds);
         if (count > 0)
@@ -136,6 +142,7 @@ void RecordFrame(uint64_t microseconds, bool drawn)
         first += count;
     } while (first < records);
     pendingRecords.clear();
+    modelTaken = false;
     lastRecordedMicroseconds = microseconds;
 }
 
@@ -145,4 +152,5 @@ void StopRecording()
         close(recordFd);
     recordFd = -1;
     pendingRecords.clear();
+    modelTaken = false;
 }

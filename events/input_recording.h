@@ -16,9 +16,10 @@ extern const char inputFileHeader[16];
 
 // One turn of the frame loop, as the file holds it.
 struct InputFrame {
-    InputFrame() : microseconds(0), drawn(false) {}
+    InputFrame() : microseconds(0), drawn(false), modelTaken(false) {}
     uint64_t microseconds;  // the frame's time, from the viewer's start
     bool drawn;             // a frame was drawn in this turn (else only records were taken)
+    bool modelTaken;        // the model read after a press of the next or previous model was taken
     std::vector<SDL_Event> records;
 };
 
@@ -31,9 +32,12 @@ bool Recording();
 // Keeps a record the loop took for the frame being recorded, when it is of a kind the file
 // holds (keys, the mouse and its wheel, a resize, a window's close, a quit).
 void RecordInput(const SDL_Event& record);
-// Writes the turn's frame with what RecordInput kept since the last one. A turn that drew
-// nothing and took nothing is left out. A write that fails leaves the file at its last
-// whole frame, says so once on standard error and ends the recording.
+// Keeps for the frame being recorded that the loop took the model read after a press of the
+// next or previous model's key (shown, or found unreadable).
+void RecordModelTaken();
+// Writes the turn's frame with what RecordInput and RecordModelTaken kept since the last one.
+// A turn that drew nothing and took nothing is left out. A write that fails leaves the file
+// at its last whole frame, says so once on standard error and ends the recording.
 void RecordFrame(uint64_t microseconds, bool drawn);
 // Closes the file (at the end of the run).
 void StopRecording();

@@ -60,8 +60,8 @@ std::string ReadFrame(FILE* file, long long number, long long& offset, uint64_t&
     const std::string where = "frame " + Decimal(number) + " (" + OffsetText(offset) + ")";
     if (head[0] != frameMark)
         return where + " does not begin with a frame's mark 'F'";
-    if (head[1] & ~drawnFlag)
-        return where + ": its flags are " + Decimal(head[1]) + " (0 or 1)";
+    if (head[1] & ~(drawnFlag | modelTakenFlag))
+        return where + ": its flags are " + Decimal(head[1]) + " (0 to 3)";
     const uint16_t count = GetU16(head + 2);
     const uint64_t microseconds = GetU64(head + 4);
     if (microseconds >= latestMicroseconds)
@@ -73,6 +73,7 @@ std::string ReadFrame(FILE* file, long long number, long long& offset, uint64_t&
     if (frame) {
         frame->microseconds = microseconds;
         frame->drawn = head[1] & drawnFlag;
+        frame->modelTaken = head[1] & modelTakenFlag;
         frame->records.clear();
     }
     for (uint16_t i = 0; i < count; ++i) {

@@ -35,12 +35,11 @@ bool UsesShaders(osg::Node& root)
 void SkipUnreadFrameUniforms(osgViewer::Viewer& viewer)
 {
     osg::Node* scene = viewer.getSceneData();
-    if (!scene || UsesShaders(*scene))
-        return;
     osgViewer::Renderer* renderer = dynamic_cast<osgViewer::Renderer*>(viewer.getCamera()->getRenderer());
-    if (!renderer)
+    if (!scene || !renderer)
         return;
+    const int uniforms = UsesShaders(*scene) ? osgUtil::SceneView::DEFAULT_UNIFORMS : 0;
     for (unsigned int i = 0; i < 2; ++i)
         if (osgUtil::SceneView* view = renderer->getSceneView(i))
-            view->setActiveUniforms(0);
+            view->setActiveUniforms(uniforms);
 }

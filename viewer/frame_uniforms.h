@@ -10,5 +10,6 @@
 // Whether a state set anywhere under root holds a shader program.
 bool UsesShaders(osg::Node& root);
 
-// Stops the frame's uniforms of the viewer's main camera when its scene uses no shaders.
+// Stops the frame's uniforms of the viewer's main camera when its scene uses no shaders,
+// and sets them going again when it does (a model shown in place of another).
 void SkipUnreadFrameUniforms(osgViewer::Viewer& viewer);

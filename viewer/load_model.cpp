@@ -172,31 +172,73 @@ static osg::ref_ptr<osgDB::Options> ReadingImagesOnce(const osgDB::Options* give
     return options;
 }
 
-osg::ref_ptr<osg::Node> LoadModel(const char* name, osgDB::Options* options, int& quit)
+// The read started last, until it is taken, and its thread.
+static osg::ref_ptr<PendingModel> reading;
+static pthread_t reader;
+
+bool StartReadingModel(const char* name, osgDB::Options* options)
 {
     const osg::ref_ptr<PendingModel> pending = new PendingModel;
     pending->file = name;
     pending->options = ReadingImagesOnce(options);
     NoteReadingModel(name);
-    pthread_t reader;
     if (!StartReader(pending, reader)) {
         NoteReadingDone();
         fprintf(stderr, "Can't start a thread to read %s\n", name);
-        return NULL;
+        return false;
     }
-    pthread_mutex_lock(&pending->mutex);
-    while (!WaitForReader(*pending, 20)) {
-        pthread_mutex_unlock(&pending->mutex);
+    reading = pending;
+    return true;
+}
+
+bool ReadingModel()
+{
+    return reading.valid();
+}
+
+bool ModelReadDone()
+{
+    if (!reading)
+        return false;
+    pthread_mutex_lock(&reading->mutex);
+    const bool done = reading->done;
+    pthread_mutex_unlock(&reading->mutex);
+    return done;
+}
+
+bool WaitForModelRead()
+{
+    pthread_mutex_lock(&reading->mutex);
+    while (!WaitForReader(*reading, 20)) {
+        pthread_mutex_unlock(&reading->mutex);
         const bool giveUp = QuitRequested();
-        pthread_mutex_lock(&pending->mutex);
-        if (giveUp && !pending->done) {
-            quit = 1;
-            pthread_detach(reader);
-            pthread_mutex_unlock(&pending->mutex);
-            return NULL;
+        pthread_mutex_lock(&reading->mutex);
+        if (giveUp && !reading->done) {
+            pthread_mutex_unlock(&reading->mutex);
+            return false;
         }
     }
-    pthread_mutex_unlock(&pending->mutex);
+    pthread_mutex_unlock(&reading->mutex);
+    return true;
+}
+
+osg::ref_ptr<osg::Node> TakeReadModel(std::string& file)
+{
     pthread_join(reader, NULL);
-    return pending->node;
+    const osg::ref_ptr<osg::Node> node = reading->node;
+    file = reading->file;
+    reading = NULL;
+    return node;
+}
+
+osg::ref_ptr<osg::Node> LoadModel(const char* name, osgDB::Options* options, int& quit)
+{
+    if (!StartReadingModel(name, options))
+        return NULL;
+    if (!WaitForModelRead()) {
+        quit = 1;
+        return NULL;
+    }
+    std::string file;
+    return TakeReadModel(file);
 }

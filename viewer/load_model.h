@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include <osg/Node>
 #include <osg/ref_ptr>
@@ -28,3 +29,17 @@ std::size_t ReaderStackSize();
 // while the thread reads and prepares the model leaves a line naming it and the model
 // (shell/reading_note.h).
 osg::ref_ptr<osg::Node> LoadModel(const char* name, osgDB::Options* options, int& quit);
+
+// LoadModel's steps, for a model read while the frames go on; one read at a time.
+// Starts reading and preparing the named model on the reading thread; false, said on
+// standard error, when the thread cannot be started.
+bool StartReadingModel(const char* name, osgDB::Options* options);
+// A read was started and its model is not taken yet.
+bool ReadingModel();
+// The reading thread has read and prepared the model (or found it unreadable).
+bool ModelReadDone();
+// Waits for the read, watching for a quit request meanwhile as LoadModel does. False when
+// a quit came first: the read goes on, and the process must end without waiting for it.
+bool WaitForModelRead();
+// Once the read is done: its model, null when nothing was read, and the file it read.
+osg::ref_ptr<osg::Node> TakeReadModel(std::string& file);

@@ -22,6 +22,7 @@ int TakeReplayedInput(osgViewer::GraphicsWindow& graphicsWindow)
     int quit = DrainEvents(NULL);
     if (!NextReplayedFrame(replayed)) {
         replayed.drawn = false;
+        replayed.modelTaken = false;
         return 1;
     }
     for (std::size_t i = 0; i < replayed.records.size(); ++i) {
@@ -38,6 +39,11 @@ int TakeReplayedInput(osgViewer::GraphicsWindow& graphicsWindow)
 bool ReplayedFrameDrawn()
 {
     return replayed.drawn;
+}
+
+bool ReplayedModelTaken()
+{
+    return replayed.modelTaken;
 }
 
 // The viewer's clock now, in whole microseconds, never behind a time taken before.

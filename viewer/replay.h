@@ -12,6 +12,9 @@
 int TakeReplayedInput(osgViewer::GraphicsWindow& graphicsWindow);
 // Whether the frame replayed in this turn was drawn when it was recorded.
 bool ReplayedFrameDrawn();
+// Whether the recorded turn took the model read after a press of the next or previous
+// model's key.
+bool ReplayedModelTaken();
 
 // Draws the turn's frame: while recording or replaying at the turn's time (the recorded one
 // in a replay), which both the frame and every event waiting for it are given; otherwise

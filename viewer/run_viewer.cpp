@@ -24,6 +24,7 @@
 #include "viewer/frame_uniforms.h"
 #include "viewer/load_model.h"
 #include "viewer/loaded_heap.h"
+#include "viewer/next_model.h"
 #include "viewer/replay.h"
 #include "viewer/translate_event.h"
 
@@ -122,7 +123,8 @@ void ReportFrameRate(Uint32 ticks)
 // needs one (an event, a held move, an animation, a pager request), else the loop rests a
 // hundredth of a second; OSG_RUN_MAX_FRAME_RATE holds each turn of the loop to at least
 // its share of a second.
-static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedded& graphicsWindow, int frameLimit)
+static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedded& graphicsWindow, int frameLimit,
+                      osg::ref_ptr<osg::Node>& model)
 {
     const bool onDemand = viewer.getRunFrameScheme() == osgViewer::ViewerBase::ON_DEMAND;
     // Worked out once: on the handheld each floating-point operation is a call.
@@ -138,6 +140,7 @@ static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedd
         double minFrameSeconds = cappedFrameSeconds;
         WIZ_PollInput();
         quit = Replaying() ? TakeReplayedInput(graphicsWindow) : DrainEvents(&graphicsWindow);
+        TakeNextModel(viewer, model, quit);
         const bool draw = Replaying() ? ReplayedFrameDrawn() : !onDemand || viewer.checkNeedToDoFrame();
         if (draw) {
             DrawFrame(viewer);
@@ -193,7 +196,8 @@ void RunViewer(int argc, char** argv, const char* sourceDataDir)
 #endif
         osg::ref_ptr<osgGA::TrackballManipulator> trackball = new SteadyTrackball;
         viewer.setCameraManipulator(trackball.get());
-        AddControls(viewer, trackball.get(), 320, 240);
+        StartFlipping(ModelName(argc, argv));
+        AddControls(viewer, trackball.get(), 320, 240, FlipModel);
         SkipUnreadFrameUniforms(viewer);
         cpu_set_t givenProcessors;
         const bool placed = sched_getaffinity(0, sizeof givenProcessors, &givenProcessors) == 0;
@@ -207,7 +211,10 @@ void RunViewer(int argc, char** argv, const char* sourceDataDir)
         if (placed)
             sched_setaffinity(0, sizeof givenProcessors, &givenProcessors);
 
-        RunFrames(viewer, *graphicsWindow, frameLimit);
+        RunFrames(viewer, *graphicsWindow, frameLimit, model);
+        // A quit while the next model loads ends as one while the first loads.
+        if (ReadingModel())
+            ShutdownAndAbandon(ReplayFailed() ? REPLAY_FAILED_STATUS : 0);
 
         graphicsWindow = NULL;
     }

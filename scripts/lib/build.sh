@@ -1,7 +1,9 @@
 # The steps the scripts that fetch and build a dependency share (scripts/osg-gles1,
 # scripts/sdl2, scripts/tslib, scripts/bench-armel): a source fetched through a private apt
 # configuration, our patches, a stamp that makes a second run do nothing, a CMake build.
-# A script sets `me` (its name in messages) and `top`, then sources this file.
+# A script sets `me` (its name in messages) and `top`, then sources this file. The scripts
+# that build wizview, test and measure it take from it the way to fail (die) and the number
+# of jobs (build_jobs).
 #
 # Every failure is one line on standard error, "$me: ...", status 1, and leaves nothing that
 # looks built: the folders given to build_begin are removed on every failure, also one that
@@ -23,6 +25,14 @@ trap build_on_exit EXIT
 
 # die MESSAGE: one line, status 1.
 die() { echo "$me: $*" >&2; exit 1; }
+
+# build_jobs: how many jobs a build or a test run takes: as many as there are processors this
+# script may use, eight at most (the machine is shared), or BUILD_JOBS when it is set.
+build_jobs() {
+    local jobs=${BUILD_JOBS:-$(nproc)}
+    [ -n "${BUILD_JOBS:-}" ] || [ "$jobs" -le 8 ] || jobs=8
+    echo "$jobs"
+}
 
 # need_cross PROGRAM: the armel cross compiler.
 need_cross() {
@@ -141,12 +151,9 @@ apply_patches() {
 }
 
 # cmake_build SETTING...: configures $work/source/tree into $work/build with the settings,
-# and builds it (CMAKE_BUILD_TARGETS: the targets, default all) with as many jobs as there
-# are processors, eight at most (BUILD_JOBS sets another number).
+# and builds it (CMAKE_BUILD_TARGETS: the targets, default all) in build_jobs jobs.
 cmake_build() {
-    local jobs=${BUILD_JOBS:-$(nproc)}
-    [ -n "${BUILD_JOBS:-}" ] || [ "$jobs" -le 8 ] || jobs=8
     compile_step "configuring" cmake -S "$work/source/tree" -B "$work/build" -Wno-dev "$@"
-    compile_step "building" cmake --build "$work/build" -j "$jobs" \
+    compile_step "building" cmake --build "$work/build" -j "$(build_jobs)" \
         ${CMAKE_BUILD_TARGETS:+--target $CMAKE_BUILD_TARGETS} -- --no-print-directory
 }

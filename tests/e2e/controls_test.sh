@@ -8,6 +8,7 @@
 # and the turntable), overlays (the statistics, the help, screenshots). Each row starts
 # from the home view and is checked by pixels.
 . "$(dirname "$0")/../handheld/lib.sh"
+. "$(dirname "$0")/controls.sh"
 : "${PROBE:?}" "${MAKE_CONTROLS_MODEL:?}" "${INPUT:?INPUT must be buttons or keyboard}" "${GL_CONTEXT:?}"
 : "${PART:?PART must be moves, toggles or overlays}"
 [ "$INPUT" = buttons ] && require_standin
@@ -20,72 +21,10 @@ if [ "$PART" = overlays ]; then
 fi
 create_image
 start_xvfb
-export PROBE_EVENTS=1
-probe_on
-if [ "$INPUT" = buttons ]; then
-    (cd "$WORK/cwd" && exec "$STANDIN" "$IMAGE" -- "$WIZVIEW" controls.osg >"$WORK/out" 2>"$WORK/err") &
-else
-    (cd "$WORK/cwd" && exec "$WIZVIEW" controls.osg >"$WORK/out" 2>"$WORK/err") &
-fi
-VIEWER_PID=$!
-probe_off
+start_controlled_viewer controls.osg
 wait_window
 wait_for_model "$WORK/first.png"
 xdotool mousemove $((WIN_X + 319)) $((WIN_Y + 239))  # out of the way, still inside
-
-# The keys of the buttons (bit, and S for shifted) and of the keyboard, by name.
-declare -A BIT=([orbit-up]=18 [orbit-down]=19 [orbit-left]=16 [orbit-right]=17 [pan-up]=S18 [pan-left]=S16
-                [zoom-in]=11 [zoom-out]=10 [step-in]=S11 [step-out]=S10 [space]=22 [home]=S6 [lighting]=20
-                [backfaces]=S21 [polygons]=23 [textures]=S23 [stats]=S20 [help]=6 [screenshot]=8 [turntable]=21)
-declare -A KEY=([orbit-up]=KP_8 [orbit-down]=KP_2 [orbit-left]=KP_4 [orbit-right]=KP_6 [pan-up]=Up [pan-left]=Left
-                [zoom-in]=KP_Add [zoom-out]=KP_Subtract [step-in]=Page_Up [step-out]=Page_Down [space]=space
-                [home]=Home [lighting]=L [backfaces]=B [polygons]=P [textures]=T [stats]=F [help]=Tab
-                [screenshot]=Return [turntable]=M [stats-s]=s [polygons-w]=w [help-h]=h [lighting-l]=l)
-# The letters as the README writes them, capitals (typed with Shift); osgviewer's in lower
-# case; and L in lower case again with Caps Lock on.
-# press NAME / release NAME: the control's button or key goes down / up, and the frame
-# loop has taken that. (A desktop key held long repeats: the counts start anew each time.)
-count_lines() { grep -c "$1" "$WORK/err" || true; }
-press() {
-    local before
-    before=$(count_lines '^probe: event key-down')
-    if [ "$INPUT" = buttons ]; then
-        local bit=${BIT[$1]}
-        if [ "${bit#S}" != "$bit" ]; then
-            hold_buttons $((1 << 7))  # the shift first: the pads are written one at a time
-            hold_buttons $(( (1 << 7) | (1 << ${bit#S}) ))
-        else
-            hold_buttons $((1 << bit))
-        fi
-    else
-        xdotool keydown "${KEY[$1]}"
-    fi
-    wait_probe_lines '^probe: event key-down' $((before + 1)) "$1 going down"
-}
-release() {
-    local before
-    before=$(count_lines '^probe: event key-up')
-    if [ "$INPUT" = buttons ]; then
-        hold_buttons 0
-    else
-        xdotool keyup "${KEY[$1]}"
-    fi
-    wait_probe_lines '^probe: event key-up' $((before + 1)) "$1 going up"
-}
-# A key is tapped as a typist taps it, down and straight up again (held for as long as a
-# slow emulated loop took to see it, keys have been seen to repeat). A button is held until
-# the loop has taken it, as the reader sees only what is held when it polls.
-tap() {
-    if [ "$INPUT" = buttons ]; then
-        press "$1"; release "$1"
-        return
-    fi
-    local downs ups
-    downs=$(count_lines '^probe: event key-down') ups=$(count_lines '^probe: event key-up')
-    xdotool key "${KEY[$1]}"
-    wait_probe_lines '^probe: event key-down' $((downs + 1)) "$1 going down"
-    wait_probe_lines '^probe: event key-up' $((ups + 1)) "$1 going up"
-}
 
 # red_at FILE: the centre of the red cube in the picture.
 red_at() {
@@ -107,7 +46,7 @@ hold_until() {
     settle "$WORK/now.png"
 }
 back_home() {
-    tap space
+    tap "home view"
     settle "$WORK/now.png"
     local left
     left=$(changed_pixels "$WORK/home.png" "$WORK/now.png")
@@ -131,10 +70,10 @@ moves() {
     # The camera goes the way of the key, so the red cube in front of the centre goes the
     # other way on the screen.
     moved() { read -r x y < <(red_at "$WORK/now.png"); eval "$CHECK"; }
-    for row in "orbit-left:x > red_x + 8" "orbit-right:x < red_x - 8" "orbit-up:y > red_y + 8" \
-               "orbit-down:y < red_y - 8" "pan-left:x > red_x + 8" "pan-up:y > red_y + 8"; do
-        name=${row%%:*}
-        CHECK="(( ${row#*:} ))"
+    for row in "orbit:left|x > red_x + 8" "orbit:right|x < red_x - 8" "orbit:up|y > red_y + 8" \
+               "orbit:down|y < red_y - 8" "pan:left|x > red_x + 8" "pan:up|y > red_y + 8"; do
+        name=${row%%|*}
+        CHECK="(( ${row#*|} ))"
         hold_until "$name" moved
         read -r x y < <(red_at "$WORK/now.png")
         echo "ok: $name: the red cube went from $red_x,$red_y to $x,$y"
@@ -144,23 +83,25 @@ moves() {
     # Zoom while held, and a step a press.
     bigger() { (( $(model_pixels "$WORK/now.png") > model * 5 / 4 )); }
     smaller() { (( $(model_pixels "$WORK/now.png") < model * 4 / 5 )); }
-    hold_until zoom-in bigger; echo "ok: zoom-in: $model -> $(model_pixels "$WORK/now.png") model pixels"; back_home zoom-in
-    hold_until zoom-out smaller; echo "ok: zoom-out: $model -> $(model_pixels "$WORK/now.png") model pixels"; back_home zoom-out
-    for row in "step-in:bigger" "step-out:smaller"; do
-        tap "${row%%:*}"
+    hold_until "zoom in" bigger; echo "ok: zoom in: $model -> $(model_pixels "$WORK/now.png") model pixels"; back_home "zoom in"
+    hold_until "zoom out" smaller; echo "ok: zoom out: $model -> $(model_pixels "$WORK/now.png") model pixels"; back_home "zoom out"
+    for row in "step in|bigger" "step out|smaller"; do
+        tap "${row%%|*}"
         settle "$WORK/now.png"
-        "${row#*:}" || fail "${row%%:*}: $model -> $(model_pixels "$WORK/now.png") model pixels"
-        echo "ok: ${row%%:*}: one press, $model -> $(model_pixels "$WORK/now.png") model pixels"
-        back_home "${row%%:*}"
+        "${row#*|}" || fail "${row%%|*}: $model -> $(model_pixels "$WORK/now.png") model pixels"
+        echo "ok: ${row%%|*}: one press, $model -> $(model_pixels "$WORK/now.png") model pixels"
+        back_home "${row%%|*}"
     done
 
-    # Home (shifted Tab) brings the home view back too.
+    # The home view's other rows bring the home view back too.
     CHECK="(( x > red_x + 8 ))"
-    hold_until orbit-left moved
-    tap home
-    settle "$WORK/now.png"
-    [ "$(changed_pixels "$WORK/home.png" "$WORK/now.png")" -eq 0 ] || fail "home: not the home picture"
-    echo "ok: home: the home picture again"
+    for row in $(rows "home view" | tail -n +2); do
+        hold_until orbit:left moved
+        tap "home view:$row"
+        settle "$WORK/now.png"
+        [ "$(changed_pixels "$WORK/home.png" "$WORK/now.png")" -eq 0 ] || fail "home view:$row: not the home picture"
+        echo "ok: home view:$row: the home picture again"
+    done
 }
 
 # toggle NAME PRESSES TEST BACK: PRESSES taps, then TEST on $WORK/now.png; then BACK taps
@@ -186,7 +127,7 @@ toggles() {
     fewer() { (( $(model_pixels "$WORK/now.png") < model * 2 / 3 )); }
     unchanged() { (( $(changed_pixels "$WORK/home.png" "$WORK/now.png") == 0 )); }
     toggle lighting 1 changed 1
-    toggle backfaces 1 no_green 1
+    toggle "back faces" 1 no_green 1
     if [ "$GL_CONTEXT" = "OpenGL ES-CM 1.1" ]; then
         toggle polygons 1 unchanged 0  # OpenGL ES 1 has no polygon modes
     else
@@ -194,10 +135,12 @@ toggles() {
         toggle polygons 2 fewer 1
     fi
     toggle textures 1 no_checker 1
+    for row in $(rows polygons | tail -n +2); do
+        if [ "$GL_CONTEXT" = "OpenGL ES-CM 1.1" ]; then toggle "polygons:$row:lower" 1 unchanged 0; else toggle "polygons:$row:lower" 1 fewer 2; fi
+    done
     if [ "$INPUT" = keyboard ]; then
-        if [ "$GL_CONTEXT" = "OpenGL ES-CM 1.1" ]; then toggle polygons-w 1 unchanged 0; else toggle polygons-w 1 fewer 2; fi
         xdotool key Caps_Lock
-        toggle lighting-l 1 changed 1
+        toggle lighting:lower 1 changed 1
         xdotool key Caps_Lock
         echo "ok: with Caps Lock on, too"
     fi
@@ -221,7 +164,9 @@ toggles() {
 overlays() {
     # The help: a panel of its own size over the picture, which shows through it and is
     # left as it was around it.
-    for help in help $([ "$INPUT" = keyboard ] && echo help-h); do
+    for row in $(rows "this help"); do
+        help="this help:$row"
+        [ "$row" = 1 ] || help+=:lower
         tap "$help"
         settle "$WORK/now.png"
         box=$(changed_box "$WORK/home.png" "$WORK/now.png")
@@ -239,7 +184,9 @@ overlays() {
     # Statistics: the frame rate line, text at least 10 pixels tall, at the top; then the
     # page, its panel and nothing else; then none. The text changes every frame: pictures
     # two drawn frames after the press.
-    for stats in stats $([ "$INPUT" = keyboard ] && echo stats-s); do
+    for row in $(rows statistics); do
+        stats="statistics:$row"
+        [ "$row" = 1 ] || stats+=:lower
         tap "$stats"; wait_probe_lines '^probe: frame$' $(( $(frames_drawn) + 2 )) "frames after $stats"; shot "$WORK/stats1.png"
         first=$(changed_box "$WORK/home.png" "$WORK/stats1.png")
         read -r w h x y < <(tr 'x+' '  ' <<<"$first")
@@ -279,6 +226,6 @@ case $PART in
     *) fail "PART must be moves, toggles or overlays, not $PART" ;;
 esac
 
-if [ "$INPUT" = buttons ]; then hold_buttons $((1 << 9)); else press_escape; fi
+quit_by_key
 wait_viewer
 [ "$STATUS" -eq 0 ] || fail "status $STATUS"

@@ -139,6 +139,41 @@ wait_for_change() {
     fail "the picture never changed"
 }
 
+# window_shot FILE: the whole window (WINDOW) at its current size.
+window_shot() {
+    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+    import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$1"
+}
+# model_box FILE: the width, height and centre of what is not the clear colour.
+model_box() {
+    convert "$1" -bordercolor "$CLEAR_COLOUR" -border 1 -fuzz 2% -trim -format '%w %h %X %Y\n' info: |
+        tr -d '+' | { read -r w h x y; echo "$w $h $((x - 1 + w / 2)) $((y - 1 + h / 2))"; }
+}
+# corner_colours FILE: the four corner pixels.
+corner_colours() {
+    local w h
+    read -r w h < <(identify -format '%w %h\n' "$1")
+    for at in "0,0" "$((w - 1)),0" "0,$((h - 1))" "$((w - 1)),$((h - 1))"; do
+        convert "$1" -format "%[pixel:p{$at}] " info:
+    done
+}
+
+# wait_filled FILE WIDTH HEIGHT WHAT: waits until the window is WIDTHxHEIGHT with the clear
+# colour in all four corners and a model in the picture, and saves it as FILE; fails, naming
+# WHAT, if it never is.
+wait_filled() {
+    local clear
+    clear=$(convert xc:"$CLEAR_COLOUR" -format '%[pixel:p{0,0}]' info:)
+    for _ in $(seq $((100 * PATIENCE))); do
+        window_shot "$1"
+        [ "$(identify -format '%w %h' "$1")" = "$2 $3" ] &&
+            [ "$(corner_colours "$1")" = "$clear $clear $clear $clear " ] &&
+            [ "$(model_box "$1" 2>/dev/null | cut -d' ' -f1)" -gt 10 ] && return 0
+        sleep 0.2
+    done
+    fail "$4: the window is $(identify -format '%wx%h' "$1"), its corners $(corner_colours "$1"), not the clear colour $clear"
+}
+
 # start_settled_viewer FILE: the X server and the viewer, once its model shows and has
 # come to rest, saved as FILE.
 start_settled_viewer() {

@@ -6,45 +6,23 @@
 
 start_settled_viewer "$WORK/start.png"
 
-# window_shot FILE: the whole window at its current size.
-window_shot() {
-    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
-    import -window root -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$1"
-}
-# model_box FILE: the width, height and centre of what is not the clear colour.
-model_box() {
-    convert "$1" -bordercolor "$CLEAR_COLOUR" -border 1 -fuzz 2% -trim -format '%w %h %X %Y\n' info: |
-        tr -d '+' | { read -r w h x y; echo "$w $h $((x - 1 + w / 2)) $((y - 1 + h / 2))"; }
-}
-# corner_colours FILE: the four corner pixels.
-corner_colours() {
-    local w h
-    read -r w h < <(identify -format '%w %h\n' "$1")
-    for at in "0,0" "$((w - 1)),0" "0,$((h - 1))" "$((w - 1)),$((h - 1))"; do
-        convert "$1" -format "%[pixel:p{$at}] " info:
+# wait_size WIDTH HEIGHT WHAT: waits until the window is WIDTHxHEIGHT; sets X, Y, WIDTH, HEIGHT.
+wait_size() {
+    for _ in $(seq $((100 * PATIENCE))); do
+        eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+        [ "$WIDTH $HEIGHT" = "$1 $2" ] && return 0
+        sleep 0.1
     done
+    fail "$3: the window is ${WIDTH}x$HEIGHT"
 }
 
 read -r w0 h0 _ _ < <(model_box "$WORK/start.png")
-clear=$(convert xc:"$CLEAR_COLOUR" -format '%[pixel:p{0,0}]' info:)
 for size in "640 480" "200 100"; do
     read -r width height <<< "$size"
     xdotool windowmove "$WINDOW" 0 0 windowsize "$WINDOW" "$width" "$height"  # on the 640x480 screen
     # Slow frames (under emulation) show the old picture, cut or with black around it, for
-    # a while: wait for the new size with the clear colour in all four corners and the
-    # model in the picture, then for stillness.
-    filled=
-    for _ in $(seq $((100 * PATIENCE))); do
-        window_shot "$WORK/b.png"
-        if [ "$(identify -format '%w %h' "$WORK/b.png")" = "$width $height" ] &&
-           [ "$(corner_colours "$WORK/b.png")" = "$clear $clear $clear $clear " ] &&
-           [ "$(model_box "$WORK/b.png" 2>/dev/null | cut -d' ' -f1)" -gt 10 ]; then
-            filled=yes
-            break
-        fi
-        sleep 0.2
-    done
-    [ -n "$filled" ] || fail "$size: the window's corners are $(corner_colours "$WORK/b.png"), not the clear colour $clear"
+    # a while: wait for the new size filled, then for stillness.
+    wait_filled "$WORK/b.png" "$width" "$height" "$size"
     eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
     WIN_X=$X WIN_Y=$Y
     cp "$WORK/b.png" "$WORK/a.png"
@@ -94,12 +72,7 @@ for size in "1 240" "320 1"; do
     wait_window
     wait_for_model "$WORK/ship.png"
     xdotool windowsize "$WINDOW" "$width" "$height"
-    for _ in $(seq $((100 * PATIENCE))); do
-        eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
-        [ "$WIDTH $HEIGHT" = "$width $height" ] && break
-        sleep 0.1
-    done
-    [ "$WIDTH $HEIGHT" = "$width $height" ] || fail "${width}x$height: the window is ${WIDTH}x$HEIGHT"
+    wait_size "$width" "$height" "${width}x$height"
     xdotool mousemove "$X" "$Y" mousedown 1
     wait_line '^md x=0 y=0$' "the press in the ${width}x$height window"
     xdotool mousemove $((X + width - 1)) $((Y + height - 1))
@@ -122,25 +95,10 @@ mkfifo "$WORK/later.osg"
 start_viewer "$WORK/later.osg"
 wait_window
 xdotool windowmove "$WINDOW" 0 0 windowsize "$WINDOW" 640 480
-for _ in $(seq $((100 * PATIENCE))); do
-    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
-    [ "$WIDTH $HEIGHT" = "640 480" ] && break
-    sleep 0.1
-done
-[ "$WIDTH $HEIGHT" = "640 480" ] || fail "while loading: the window is ${WIDTH}x$HEIGHT"
+wait_size 640 480 "while loading"
 cat "$(dirname "$0")/../../data/spaceship.osg" > "$WORK/later.osg" &
 HELPER_PIDS+=($!)
-filled=
-for _ in $(seq $((100 * PATIENCE))); do
-    window_shot "$WORK/loaded.png"
-    if [ "$(corner_colours "$WORK/loaded.png")" = "$clear $clear $clear $clear " ] &&
-       [ "$(model_box "$WORK/loaded.png" 2>/dev/null | cut -d' ' -f1)" -gt 10 ]; then
-        filled=yes
-        break
-    fi
-    sleep 0.2
-done
-[ -n "$filled" ] || fail "resized while loading: the corners are $(corner_colours "$WORK/loaded.png")"
+wait_filled "$WORK/loaded.png" 640 480 "resized while loading"
 read -r w h cx cy < <(model_box "$WORK/loaded.png")
 [ $(( (cx - 320) ** 2 + (cy - 240) ** 2 )) -lt $(( 80 ** 2 )) ] || fail "resized while loading: the model's centre is at $cx,$cy"
 press_escape

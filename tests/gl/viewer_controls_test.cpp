@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,11 +17,15 @@
 #include <osgViewer/Viewer>
 
 #include "app/notices.h"
+#include "controls/bindings.h"
 #include "controls/controls.h"
+#include "controls/overlay_camera.h"
+#include "controls/page_picture.h"
 #include "controls/stats_page.h"
 #include "events/event_records.h"
 #include "tests/gl/gl_context.h"
 #include "tests/gl/viewer_context.h"
+#include "tests/support/models.h"
 #include "viewer/translate_event.h"
 
 namespace {
@@ -39,12 +44,8 @@ osg::ref_ptr<osg::Node> Model()
         {GL_TRIANGLES, {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}},
         {GL_TRIANGLE_STRIP, {{2, 0, 0}, {3, 0, 0}, {2, 0, 1}, {3, 0, 1}}},
     };
-    for (const auto& part : parts) {
-        osg::ref_ptr<osg::Geometry> geometry = new osg::Geometry;
-        geometry->setVertexArray(new osg::Vec3Array(part.corners.begin(), part.corners.end()));
-        geometry->addPrimitiveSet(new osg::DrawArrays(part.mode, 0, static_cast<GLsizei>(part.corners.size())));
-        geode->addDrawable(geometry);
-    }
+    for (const auto& part : parts)
+        geode->addDrawable(Drawing(part.corners, {part.mode}));
     return geode;
 }
 
@@ -94,6 +95,14 @@ bool Exists(const std::string& name)
 {
     struct stat st {};
     return stat(name.c_str(), &st) == 0;
+}
+
+// The window's pixels, RGBA, rows from the bottom.
+std::vector<unsigned char> WindowPixels()
+{
+    std::vector<unsigned char> pixels(side * side * 4);
+    glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
 }
 
 struct ScreenshotKey {
@@ -228,29 +237,24 @@ TEST_F(ViewerControls, APagesTextureIsMadeOnce)
 TEST_F(ViewerControls, TheHelpLooksTheSameWhateverTheScenesTogglesAre)
 {
     viewer_.setSceneData(new osg::Group);
-    const auto key = [&](SDL_Scancode scancode, SDL_Keycode sym) {
-        Tap(KeyboardRecord(SDL_KEYDOWN, scancode, sym), KeyboardRecord(SDL_KEYUP, scancode, sym));
+    // The action's key as a button's record gives it.
+    const auto key = [&](Action action) {
+        int scancode = 0;
+        while (scancode < SDL_NUM_SCANCODES && ViewerKey(MakeKeyRecord(SDL_KEYDOWN, scancode).key.keysym) != FirstKey(action))
+            ++scancode;
+        ASSERT_LT(scancode, SDL_NUM_SCANCODES) << "no record gives " << KeyName(FirstKey(action));
+        Tap(MakeKeyRecord(SDL_KEYDOWN, scancode), MakeKeyRecord(SDL_KEYUP, scancode));
     };
     const auto picture = [&] {
         Frame();
         Frame();
-        std::vector<unsigned char> pixels(side * side * 4);
-        glReadPixels(0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
+        return WindowPixels();
     };
-    key(SDL_SCANCODE_TAB, SDLK_TAB);
+    key(ACTION_HELP);
     const std::vector<unsigned char> help = picture();
-    const struct {
-        const char* what;
-        SDL_Scancode scancode;
-        SDL_Keycode sym;
-    } toggles[] = {{"textures", SDL_SCANCODE_T, SDLK_t},
-                   {"lighting", SDL_SCANCODE_L, SDLK_l},
-                   {"back faces", SDL_SCANCODE_B, SDLK_b},
-                   {"polygon mode", SDL_SCANCODE_P, SDLK_p}};
-    for (const auto& toggle : toggles) {
-        SCOPED_TRACE(toggle.what);
-        key(toggle.scancode, toggle.sym);
+    for (const Action toggle : {ACTION_TEXTURES, ACTION_LIGHTING, ACTION_BACK_FACES, ACTION_POLYGONS}) {
+        SCOPED_TRACE(ActionName(toggle));
+        key(toggle);
         const std::vector<unsigned char> toggled = picture();
         size_t differ = 0;
         for (int y = 0; y < side; ++y)
@@ -258,11 +262,73 @@ TEST_F(ViewerControls, TheHelpLooksTheSameWhateverTheScenesTogglesAre)
                 for (int c = 0; c < 3; ++c)
                     differ += help[(y * side + x) * 4 + c] != toggled[(y * side + x) * 4 + c] ? 1 : 0;
         EXPECT_EQ(differ, 0u) << "of the help's pixels' channels";
-        key(toggle.scancode, toggle.sym);
-        if (toggle.scancode == SDL_SCANCODE_P)
+        key(toggle);
+        if (toggle == ACTION_POLYGONS)
             for (int more = 0; more < 2; ++more)
-                key(toggle.scancode, toggle.sym);  // round the polygon modes to fill
+                key(toggle);  // round the polygon modes to fill
     }
+}
+
+// The frame rate line's panel is dark and see-through: over a white picture, the pixels it
+// changes are the white through black at 0.7, or the text over that, never the panel's own
+// black.
+TEST_F(ViewerControls, TheFrameRateLinesPanelShowsThePictureThroughIt)
+{
+    viewer_.setSceneData(new osg::Group);
+    viewer_.getCamera()->setClearColor(osg::Vec4(1, 1, 1, 1));
+    Frame();
+    const std::vector<unsigned char> bare = WindowPixels();
+    Tap(KeyboardRecord(SDL_KEYDOWN, SDL_SCANCODE_F, SDLK_f), KeyboardRecord(SDL_KEYUP, SDL_SCANCODE_F, SDLK_f));
+    Frame();
+    Frame();
+    const std::vector<unsigned char> shown = WindowPixels();
+    const int throughPanel = 77;  // 255 * (1 - 0.7)
+    int changed = 0, seenThrough = 0, darkest = 255;
+    for (size_t pixel = 0; pixel < shown.size(); pixel += 4) {
+        if (std::equal(&shown[pixel], &shown[pixel] + 3, &bare[pixel]))
+            continue;
+        changed += 1;
+        // The brightest channel: the text's colour may lack blue.
+        const int bright = std::max({shown[pixel], shown[pixel + 1], shown[pixel + 2]});
+        darkest = std::min(darkest, bright);
+        seenThrough += std::abs(bright - throughPanel) <= 3 ? 1 : 0;
+    }
+    EXPECT_GT(seenThrough, 100) << "of the " << changed << " pixels the line changed, few show the picture through the panel";
+    EXPECT_GE(darkest, throughPanel - 3) << "a pixel darker than the picture through the panel";
+}
+
+// A page drawn again reaches the screen in every band of rows it changed, two lines far
+// apart among them, while the lines between stay: the window shows what a picture of the new
+// page made afresh shows.
+TEST_F(ViewerControls, APageDrawnAgainShowsEveryLineThatChanged)
+{
+    const Page first = {0, 0, side, side, 12, {{2, 50, "12.5"}, {2, 36, "kept"}, {2, 22, "same"}, {2, 8, "3 ms"}}};
+    Page next = first;
+    next.lines[0].text = "98.0";
+    next.lines[3].text = "47 ms";
+    const auto shown = [&](osg::Geode* picture) {
+        osg::ref_ptr<osg::Camera> overlay = MakeOverlayCamera(side, side);
+        overlay->addChild(picture);
+        viewer_.setSceneData(overlay);
+        Frame();
+        return WindowPixels();
+    };
+    const std::vector<unsigned char> fresh = shown(MakePagePicture(next, side, side));
+    osg::ref_ptr<osg::Geode> picture = MakePagePicture(first, side, side);
+    const std::vector<unsigned char> before = shown(picture);
+    RedrawPagePicture(*picture, next);
+    Frame();
+    const std::vector<unsigned char> after = WindowPixels();
+    // The window's rows that differ from the fresh picture's.
+    const auto differing = [&](const std::vector<unsigned char>& pixels) {
+        std::string rows;
+        for (int y = 0; y < side; ++y)
+            if (!std::equal(&pixels[y * side * 4], &pixels[(y + 1) * side * 4], &fresh[y * side * 4]))
+                rows += " " + std::to_string(y);
+        return rows;
+    };
+    ASSERT_NE(differing(before), "") << "the two pages look the same";
+    EXPECT_EQ(differing(after), "") << "rows of the window that show the page as it was";
 }
 
 }  // namespace

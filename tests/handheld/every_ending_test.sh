@@ -77,6 +77,7 @@ echo "ok: $signals: each ended the run with 128 + its number, the timer stopped"
 
 # 3. During the frame loop too, and with a core where the system writes one: SIGSEGV and
 #    SIGQUIT dump one, SIGUSR1 ends without. perl waits for the viewer, to read the core flag.
+#    The model was read long before: no line says the run ended while reading it.
 #    (AddressSanitizer turns core dumps off unless told otherwise.)
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:disable_coredump=0"
 for signal in SEGV QUIT USR1; do
@@ -111,6 +112,7 @@ for signal in SEGV QUIT USR1; do
     [ "$signal" = USR1 ] && expected_core=no-core
     [ "$by" -eq "$(kill -l "$signal")" ] && [ "$core" = "$expected_core" ] \
         || fail "SIG$signal while running: ended by signal $by, $core"
+    ! grep -q 'while reading' "$WORK/err" || fail "SIG$signal while running: '$(grep 'while reading' "$WORK/err")', after the model was shown"
     expect_registers "after SIG$signal while running" 0 0 $((0x23)) 0
     echo "ok: SIG$signal while running: ended by it, $core, the timer stopped"
     rm -f "$WORK"/cwd/core*

@@ -1,22 +1,33 @@
 // The table of bindings against what else says which button and key do what: the button
 // reader's own table, pressed button by button, and the controls tables of the README and
-// of the bundle's README (scripts/bundle), wherever in them each table sits.
+// of the bundle's README (scripts/bundle), wherever in them each table sits; and the table
+// of environment variables against the README's.
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/usage.h"
 #include "controls/bindings.h"
+#include "events/event_records.h"
 #include "tests/unit/simulated_handheld.h"
+#include "viewer/translate_event.h"
 
 namespace {
 
 const std::uint32_t shiftBit = 1u << 7;
 
-using KeyPair = std::pair<int, int>;  // the key a button sends alone, and with the shift held
+using KeyPair = std::pair<int, int>;  // the key a button gives alone, and with the shift held
+
+// The key the viewer receives for a scancode the button reader sent.
+int Received(int scancode)
+{
+    return ViewerKey(MakeKeyRecord(SDL_KEYDOWN, scancode).key.keysym);
+}
 
 struct ButtonReader : SimulatedHandheld {
     // The key records one poll pushed, as scancodes, the key downs alone.
@@ -30,7 +41,7 @@ struct ButtonReader : SimulatedHandheld {
                 down.push_back(e.key.keysym.scancode);
         return down;
     }
-    // The key one button sends under the shift's state, or 0 for none.
+    // The key the viewer receives from one button under the shift's state, or 0 for none.
     int KeyOf(int bit, bool shifted)
     {
         const std::uint32_t base = shifted ? shiftBit : 0;
@@ -38,7 +49,7 @@ struct ButtonReader : SimulatedHandheld {
         const std::vector<int> down = Poll(base | (1u << bit));
         Poll(0);
         EXPECT_LE(down.size(), 1u) << "bit " << bit;
-        return down.empty() ? 0 : down[0];
+        return down.empty() ? 0 : Received(down[0]);
     }
 };
 
@@ -60,8 +71,8 @@ TEST_F(ButtonReader, SendsTheKeysOfTheTableOfBindings)
         const Binding& binding = bindings[i];
         if (!*binding.button)
             continue;
-        for (const SDL_Scancode key : binding.keys) {
-            if (key == SDL_SCANCODE_UNKNOWN)
+        for (const int key : binding.keys) {
+            if (!key)
                 break;
             if (binding.shift != SHIFTED)
                 alone[binding.button].push_back(key);
@@ -78,12 +89,55 @@ TEST_F(ButtonReader, SendsTheKeysOfTheTableOfBindings)
     EXPECT_EQ(alone.size(), shifted.size()) << "a button with shifted keys and none alone";
     std::sort(sent.begin(), sent.end());
     std::sort(table.begin(), table.end());
-    EXPECT_EQ(sent, table) << "the button reader's keys (alone, shifted) are not the table's";
+    EXPECT_EQ(sent, table) << "the keys the button reader's buttons give (alone, shifted) are not the table's";
 }
 
-// The rows of the first table under a "| button | key | action |" header, each as its
-// cells trimmed and joined by " | ".
-std::vector<std::string> ControlsRows(const std::string& path)
+// The frame loop ends on Escape's scancode, as the handheld's first program did; the table's
+// quit is that key.
+TEST(Bindings, QuitIsTheKeyTheFrameLoopEndsOn)
+{
+    EXPECT_EQ(FirstKey(ACTION_QUIT), Received(SDL_SCANCODE_ESCAPE));
+}
+
+// A key is given one action, and every key a row gives has a name (--help and the documents
+// show it).
+TEST(Bindings, EachKeyOneActionAndANameForEach)
+{
+    std::map<int, std::set<Action>> actions;
+    for (int i = 0; i < bindingCount; ++i)
+        for (int j = 0; j < MOST_KEYS_IN_BINDING && bindings[i].keys[j]; ++j) {
+            actions[bindings[i].keys[j]].insert(bindings[i].action);
+            EXPECT_FALSE(KeyName(bindings[i].keys[j]).empty()) << "row " << i + 1 << ", key " << j + 1;
+        }
+    for (const auto& [key, those] : actions)
+        EXPECT_EQ(those.size(), 1u) << KeyName(key) << " is given " << those.size() << " actions";
+}
+
+// The cells of a markdown table's line, trimmed; none for a line that is no row.
+std::vector<std::string> Cells(const std::string& line)
+{
+    std::vector<std::string> cells;
+    if (line.empty() || line[0] != '|')
+        return cells;
+    std::stringstream in(line.substr(1));
+    std::string cell;
+    while (std::getline(in, cell, '|')) {
+        const size_t first = cell.find_first_not_of(' ');
+        cells.push_back(first == std::string::npos ? "" : cell.substr(first, cell.find_last_not_of(' ') - first + 1));
+    }
+    return cells;
+}
+
+std::string Row(const std::vector<std::string>& cells)
+{
+    std::string row = "|";
+    for (const std::string& cell : cells)
+        row += " " + cell + " |";
+    return row;
+}
+
+// The rows of the first table under the header of those cells, each as its cells trimmed.
+std::vector<std::string> TableRows(const std::string& path, const std::vector<std::string>& header)
 {
     std::ifstream file(path);
     EXPECT_TRUE(file) << path;
@@ -91,17 +145,9 @@ std::vector<std::string> ControlsRows(const std::string& path)
     std::string line;
     bool inside = false;
     while (std::getline(file, line)) {
-        std::vector<std::string> cells;
-        if (!line.empty() && line[0] == '|') {
-            std::stringstream in(line.substr(1));
-            std::string cell;
-            while (std::getline(in, cell, '|')) {
-                const size_t first = cell.find_first_not_of(' ');
-                cells.push_back(first == std::string::npos ? "" : cell.substr(first, cell.find_last_not_of(' ') - first + 1));
-            }
-        }
+        const std::vector<std::string> cells = Cells(line);
         if (!inside) {
-            inside = cells == std::vector<std::string>{"button", "key", "action"};
+            inside = cells == header;
             continue;
         }
         if (cells.empty())
@@ -110,22 +156,33 @@ std::vector<std::string> ControlsRows(const std::string& path)
                 return cell.find("---") != std::string::npos && cell.find_first_not_of("-:") == std::string::npos;
             }))
             continue;  // the line under the header
-        std::string row = cells[0];
-        for (size_t i = 1; i < cells.size(); ++i)
-            row += " | " + cells[i];
-        rows.push_back(row);
+        rows.push_back(Row(cells));
     }
-    EXPECT_FALSE(rows.empty()) << path << " has no rows under a | button | key | action | header";
+    EXPECT_FALSE(rows.empty()) << path << " has no rows under a " << Row(header) << " header";
     return rows;
 }
 
-std::vector<std::string> TableRows(bool buttonsOnly)
+// A document's table against the rows it should hold. On a difference, the table the
+// document should hold, to paste in place of its own.
+void ExpectTable(const std::string& document, const std::vector<std::string>& header,
+                 const std::vector<std::string>& expected)
 {
-    std::vector<std::string> rows;
-    for (int i = 0; i < bindingCount; ++i)
-        if (!buttonsOnly || *bindings[i].button)
-            rows.push_back(BindingButton(bindings[i]) + " | " + bindings[i].key + " | " + BindingAction(bindings[i]));
-    return rows;
+    const std::vector<std::string> written = TableRows(std::string(WIZVIEW_SOURCE_DIR) + "/" + document, header);
+    if (written.empty() || written == expected)
+        return;
+    size_t row = 0;
+    while (row < written.size() && row < expected.size() && written[row] == expected[row])
+        ++row;
+    std::string table = Row(header) + "\n";
+    for (size_t i = 0; i < header.size(); ++i)
+        table += "|---";
+    table += "|\n";
+    for (const std::string& line : expected)
+        table += line + "\n";
+    ADD_FAILURE() << document << ": the table under " << Row(header) << " differs from row " << row + 1 << " ("
+                  << (row < written.size() ? written[row] : "no row") << " where the program has "
+                  << (row < expected.size() ? expected[row] : "no row") << "). It should read:\n"
+                  << table;
 }
 
 TEST(Bindings, TheDocumentsControlsTablesAreTheTable)
@@ -135,15 +192,20 @@ TEST(Bindings, TheDocumentsControlsTablesAreTheTable)
         bool buttonsOnly;  // the handheld's copy leaves out the keys no button sends
     };
     for (const Document& document : {Document{"README.md", false}, Document{"scripts/bundle", true}}) {
-        SCOPED_TRACE(document.path);
-        const std::vector<std::string> written = ControlsRows(std::string(WIZVIEW_SOURCE_DIR) + "/" + document.path);
-        const std::vector<std::string> expected = TableRows(document.buttonsOnly);
-        if (written.empty())
-            continue;  // said once, above
-        for (size_t i = 0; i < std::max(written.size(), expected.size()); ++i)
-            EXPECT_EQ(i < written.size() ? written[i] : "(no row)", i < expected.size() ? expected[i] : "(no row)")
-                << "row " << i + 1;
+        std::vector<std::string> expected;
+        for (int i = 0; i < bindingCount; ++i)
+            if (!document.buttonsOnly || *bindings[i].button)
+                expected.push_back(Row({BindingButton(bindings[i]), BindingKeys(bindings[i]), ActionName(bindings[i].action)}));
+        ExpectTable(document.path, {"button", "key", "action"}, expected);
     }
+}
+
+TEST(Environment, TheReadmesTableIsTheHelpsTable)
+{
+    std::vector<std::string> expected;
+    for (int i = 0; i < environmentVariableCount; ++i)
+        expected.push_back(Row({std::string("`") + environmentVariables[i].name + "`", environmentVariables[i].effect}));
+    ExpectTable("README.md", {"variable", "effect"}, expected);
 }
 
 }  // namespace

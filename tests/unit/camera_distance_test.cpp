@@ -5,11 +5,12 @@
 #include <limits>
 
 #include <osg/Geode>
-#include <osg/Geometry>
 #include <osgGA/EventQueue>
 #include <gtest/gtest.h>
 
+#include "controls/bindings.h"
 #include "controls/camera_moves.h"
+#include "tests/support/models.h"
 
 namespace {
 
@@ -19,21 +20,6 @@ public:
     void requestContinuousUpdate(bool) override {}
     void requestWarpPointer(float, float) override {}
 };
-
-// A triangle with the given corners.
-osg::ref_ptr<osg::Geode> Triangle(const osg::Vec3& a, const osg::Vec3& b, const osg::Vec3& c)
-{
-    osg::ref_ptr<osg::Geometry> geometry = new osg::Geometry;
-    osg::ref_ptr<osg::Vec3Array> corners = new osg::Vec3Array;
-    corners->push_back(a);
-    corners->push_back(b);
-    corners->push_back(c);
-    geometry->setVertexArray(corners.get());
-    geometry->addPrimitiveSet(new osg::DrawArrays(GL_TRIANGLES, 0, 3));
-    osg::ref_ptr<osg::Geode> geode = new osg::Geode;
-    geode->addDrawable(geometry.get());
-    return geode;
-}
 
 bool Finite(const osg::Matrixd& m)
 {
@@ -66,7 +52,7 @@ TEST(BoundCameraDistance, KeepsTheDistanceWithinAThousandTimesTheRadius)
 // distance stays finite and the other key always brings it back.
 TEST(CameraMoves, PageKeysStayWithinTheBoundsAndCanAlwaysComeBack)
 {
-    osg::ref_ptr<osg::Geode> model = Triangle({-2, 0, 0}, {2, 0, 0}, {0, 0, 2});
+    osg::ref_ptr<osg::Geode> model = GeodeOf(Triangle({-2, 0, 0}, {2, 0, 0}, {0, 0, 2}));
     const double radius = model->getBound().radius();
     osg::ref_ptr<osgGA::TrackballManipulator> trackball = new osgGA::TrackballManipulator;
     trackball->setNode(model.get());
@@ -74,20 +60,21 @@ TEST(CameraMoves, PageKeysStayWithinTheBoundsAndCanAlwaysComeBack)
     osg::ref_ptr<CameraMoves> moves = new CameraMoves(trackball.get());
     NoActions actions;
     osg::ref_ptr<osgGA::EventQueue> queue = new osgGA::EventQueue;
+    const int stepIn = FirstKey(ACTION_STEP_IN), stepOut = FirstKey(ACTION_STEP_OUT);
     const auto press = [&](int key, int times) {
         for (int i = 0; i < times; ++i)
             moves->handle(*queue->keyPress(key), actions);
     };
 
-    press(osgGA::GUIEventAdapter::KEY_Page_Down, 5000);
+    press(stepOut, 5000);
     EXPECT_DOUBLE_EQ(trackball->getDistance(), 1000 * radius);
     EXPECT_TRUE(Finite(trackball->getInverseMatrix()));
-    press(osgGA::GUIEventAdapter::KEY_Page_Up, 31);  // 1.25^31 > 1000
+    press(stepIn, 31);  // 1.25^31 > 1000
     EXPECT_LT(trackball->getDistance(), radius);
 
-    press(osgGA::GUIEventAdapter::KEY_Page_Up, 5000);
+    press(stepIn, 5000);
     EXPECT_DOUBLE_EQ(trackball->getDistance(), radius / 1000);
-    press(osgGA::GUIEventAdapter::KEY_Page_Down, 1);
+    press(stepOut, 1);
     EXPECT_DOUBLE_EQ(trackball->getDistance(), radius / 1000 * CameraMoves::zoomStep);
     EXPECT_TRUE(Finite(trackball->getInverseMatrix()));
 }
@@ -96,7 +83,7 @@ TEST(CameraMoves, PageKeysStayWithinTheBoundsAndCanAlwaysComeBack)
 // home view is finite.
 TEST(ModelSphere, AHugeModelGetsAFiniteSphereAndHome)
 {
-    osg::ref_ptr<osg::Geode> model = Triangle({-3e38f, -3e38f, 0}, {3e38f, -3e38f, 0}, {0, 3e38f, 3e38f});
+    osg::ref_ptr<osg::Geode> model = GeodeOf(Triangle({-3e38f, -3e38f, 0}, {3e38f, -3e38f, 0}, {0, 3e38f, 3e38f}));
     ASSERT_FALSE(std::isfinite(model->getBound().radius())) << "the fixture no longer shows the fault";
     const osg::BoundingSphered sphere = ModelSphere(*model);
     EXPECT_TRUE(std::isfinite(sphere.radius()));
@@ -112,7 +99,7 @@ TEST(ModelSphere, AHugeModelGetsAFiniteSphereAndHome)
     EXPECT_DOUBLE_EQ(trackball->getDistance(), 3.5 * sphere.radius());
 
     // A model of ordinary size keeps the trackball's own sphere and home.
-    osg::ref_ptr<osg::Geode> small = Triangle({-1, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    osg::ref_ptr<osg::Geode> small = GeodeOf(Triangle({-1, 0, 0}, {1, 0, 0}, {0, 1, 0}));
     EXPECT_FLOAT_EQ(static_cast<float>(ModelSphere(*small).radius()), small->getBound().radius());
     trackball->setNode(small.get());
     trackball->setAutoComputeHomePosition(true);

@@ -10,6 +10,7 @@
 #include <osgGA/TrackballManipulator>
 #include <osgViewer/Viewer>
 
+#include "controls/bindings.h"
 #include "controls/camera_moves.h"
 
 namespace {
@@ -17,7 +18,9 @@ namespace {
 using GEA = osgGA::GUIEventAdapter;
 
 const double pi = 3.14159265358979323846;
-const double fovyDegrees = 30;  // not the moves' fallback of 45: a pan must read the view's own
+const double fovyDegrees = 30;
+// A move's directions: their keys' places in its row of the table of bindings.
+const int up = 0, down = 1, left = 2, right = 3;  // not the moves' fallback of 45: a pan must read the view's own
 
 // A camera moves handler on a trackball, seen from a view with a perspective of its own.
 // The trackball starts off its axes, so that a move about the world's axes in place of the
@@ -89,13 +92,13 @@ TEST_F(CameraMovesTest, OrbitsEveryKeyAtNinetyDegreesASecond)
 {
     const double s = std::sin(pi / 4), c = std::cos(pi / 4);
     const Orbit orbits[] = {
-        {'4', {-s, 0, c}, {0, 1, 0}},   // left
-        {'6', {s, 0, c}, {0, 1, 0}},    // right
-        {'8', {0, s, c}, {0, c, -s}},   // up
-        {'2', {0, -s, c}, {0, c, s}},   // down
+        {KeyAt(ACTION_ORBIT, left), {-s, 0, c}, {0, 1, 0}},
+        {KeyAt(ACTION_ORBIT, right), {s, 0, c}, {0, 1, 0}},
+        {KeyAt(ACTION_ORBIT, up), {0, s, c}, {0, c, -s}},
+        {KeyAt(ACTION_ORBIT, down), {0, -s, c}, {0, c, s}},
     };
     for (const Orbit& orbit : orbits) {
-        SCOPED_TRACE(std::string("key ") + char(orbit.key));
+        SCOPED_TRACE("key " + KeyName(orbit.key));
         SetUp();
         Frame(10.0);
         Hold(orbit.key, {10.1, 10.2, 10.3, 10.4, 10.5});
@@ -115,10 +118,10 @@ TEST_F(CameraMovesTest, PansEveryKeyAtHalfTheViewASecond)
     const struct {
         int key;
         osg::Vec3d direction;
-    } pans[] = {{GEA::KEY_Left, {-1, 0, 0}}, {GEA::KEY_Right, {1, 0, 0}}, {GEA::KEY_Up, {0, 1, 0}},
-                {GEA::KEY_Down, {0, -1, 0}}};
+    } pans[] = {{KeyAt(ACTION_PAN, left), {-1, 0, 0}}, {KeyAt(ACTION_PAN, right), {1, 0, 0}},
+                {KeyAt(ACTION_PAN, up), {0, 1, 0}}, {KeyAt(ACTION_PAN, down), {0, -1, 0}}};
     for (const auto& pan : pans) {
-        SCOPED_TRACE("key " + std::to_string(pan.key));
+        SCOPED_TRACE("key " + KeyName(pan.key));
         SetUp();
         Frame(3.0);
         Hold(pan.key, {3.1, 3.2, 3.3, 3.4, 3.5});
@@ -129,17 +132,17 @@ TEST_F(CameraMovesTest, PansEveryKeyAtHalfTheViewASecond)
     }
 }
 
-// A held zoom halves or doubles the distance a second; Page Up and Down step by 1.25.
+// A held zoom halves or doubles the distance a second; a step in or out is by 1.25.
 TEST_F(CameraMovesTest, ZoomsHeldAndByStep)
 {
     const struct {
         int key;
         bool held;
         double factor;
-    } zooms[] = {{'+', true, 1 / std::sqrt(2.0)}, {'-', true, std::sqrt(2.0)},
-                 {GEA::KEY_Page_Up, false, 1 / 1.25}, {GEA::KEY_Page_Down, false, 1.25}};
+    } zooms[] = {{FirstKey(ACTION_ZOOM_IN), true, 1 / std::sqrt(2.0)}, {FirstKey(ACTION_ZOOM_OUT), true, std::sqrt(2.0)},
+                 {FirstKey(ACTION_STEP_IN), false, 1 / 1.25}, {FirstKey(ACTION_STEP_OUT), false, 1.25}};
     for (const auto& zoom : zooms) {
-        SCOPED_TRACE("key " + std::to_string(zoom.key));
+        SCOPED_TRACE("key " + KeyName(zoom.key));
         SetUp();
         Frame(1.0);
         if (zoom.held) {
@@ -161,7 +164,7 @@ TEST_F(CameraMovesTest, ZoomsHeldAndByStep)
 // first frame seen moves nothing, as there is no frame before it to time it from.
 TEST_F(CameraMovesTest, LongFrameMovesAFifthOfASecond)
 {
-    EXPECT_TRUE(SendAt(GEA::KEYDOWN, '+', 50.0));
+    EXPECT_TRUE(SendAt(GEA::KEYDOWN, FirstKey(ACTION_ZOOM_IN), 50.0));
     Frame(50.0);
     EXPECT_NEAR(trackball->getDistance(), distance, 1e-9) << "the first frame moved";
     Frame(53.0);
@@ -175,14 +178,14 @@ TEST_F(CameraMovesTest, LongFrameMovesAFifthOfASecond)
 TEST_F(CameraMovesTest, HeldKeysCombine)
 {
     Frame(0);
-    Send(GEA::KEYDOWN, '4');
-    Send(GEA::KEYDOWN, '8');
+    Send(GEA::KEYDOWN, KeyAt(ACTION_ORBIT, left));
+    Send(GEA::KEYDOWN, KeyAt(ACTION_ORBIT, up));
     Frame(0.1);
     const osg::Vec3d eye = InStartFrame({0, 0, 1});
     EXPECT_LT(eye.x(), -0.1);
     EXPECT_GT(eye.y(), 0.1);
-    Send(GEA::KEYUP, '8');
-    Send(GEA::KEYDOWN, '6');
+    Send(GEA::KEYUP, KeyAt(ACTION_ORBIT, up));
+    Send(GEA::KEYDOWN, KeyAt(ACTION_ORBIT, right));
     const osg::Quat before = trackball->getRotation();
     Frame(0.2);
     ExpectNear(trackball->getRotation().asVec3(), before.asVec3(), "left and right together");
@@ -202,9 +205,9 @@ TEST_F(CameraMovesTest, AMoveBegunAfterARestIsTimedFromItsKey)
     const struct {
         int key;
         std::function<double()> secondsMoved;
-    } moves[] = {{'+', secondsZoomed}, {'m', secondsTurned}};
+    } moves[] = {{FirstKey(ACTION_ZOOM_IN), secondsZoomed}, {FirstKey(ACTION_TURNTABLE), secondsTurned}};
     for (const auto& move : moves) {
-        SCOPED_TRACE(std::string("key ") + char(move.key));
+        SCOPED_TRACE("key " + KeyName(move.key));
         SetUp();
         Frame(20.0);
         EXPECT_TRUE(SendAt(GEA::KEYDOWN, move.key, 20.5));
@@ -224,12 +227,12 @@ TEST_F(CameraMovesTest, TheTurntableTurnsTheModelAboutTheWorldsVertical)
     const osg::Matrixd toWindow = view->getCamera()->getProjectionMatrix() * window;
     const osg::Matrixd before = trackball->getInverseMatrix() * toWindow;
     Frame(1.0);
-    Send(GEA::KEYDOWN, 'm');
-    Send(GEA::KEYUP, 'm');
+    Send(GEA::KEYDOWN, FirstKey(ACTION_TURNTABLE));
+    Send(GEA::KEYUP, FirstKey(ACTION_TURNTABLE));
     for (double time : {1.1, 1.2, 1.3, 1.4, 1.5})
         Frame(time);
-    Send(GEA::KEYDOWN, 'm');  // off: the frame after moves nothing
-    Send(GEA::KEYUP, 'm');
+    Send(GEA::KEYDOWN, FirstKey(ACTION_TURNTABLE));  // off: the frame after moves nothing
+    Send(GEA::KEYUP, FirstKey(ACTION_TURNTABLE));
     Frame(1.6);
     const osg::Matrixd after = trackball->getInverseMatrix() * toWindow;
     const osg::Matrixd turned = osg::Matrixd::rotate(-15 * pi / 180, osg::Vec3d(0, 0, 1));

@@ -3,6 +3,7 @@
 # test's, held with flock): it says it waits, and runs apt-get once the lock is free; when
 # the lock stays held past DEPS_LOCK_WAIT, it ends with status 1 and one line naming the
 # lock and its holder, without running apt-get. With no lock held, apt-get runs at once.
+# Each apt-get call is told to wait for dpkg's lock for the time left.
 # dpkg-query is replaced by one that reports a package missing, apt-get by one that logs
 # its calls: nothing is installed.
 set -euo pipefail
@@ -41,12 +42,21 @@ hold() {
 }
 release() { echo >"$work/release"; wait "$holder" || true; holder=; }
 
+# every_call_waits WHAT: apt-get ran, the update and the install, and each call is told to
+# wait for dpkg's lock a while: a lock taken right after the look would fail it at once.
+every_call_waits() {
+    local unwaiting
+    grep -q ' update' "$CALLS" && grep -q ' install ' "$CALLS" || fail "$1: not both apt-get update and install: $(cat "$CALLS")"
+    unwaiting=$(grep -v -- '-o DPkg::Lock::Timeout=[1-9][0-9]* ' "$CALLS" || true)
+    [ -z "$unwaiting" ] || fail "$1: apt-get is not told to wait for dpkg's lock: $unwaiting"
+}
+
 # 1. No lock held: apt-get at once.
 : >"$CALLS"
 "$top/scripts/deps" >"$work/out" 2>"$work/err" || fail "free: status $?: $(cat "$work/err")"
 grep -q 'install .* cmake$' "$CALLS" || fail "free: apt-get did not install the missing package: $(cat "$CALLS")"
 grep -q 'busy' "$work/out" "$work/err" && fail "free: it said apt is busy"
-grep -q -- '-o DPkg::Lock::Timeout=' "$CALLS" || fail "free: apt-get is not told to wait for dpkg's lock"
+every_call_waits free
 echo "ok: no lock held: apt-get ran at once"
 
 # 2. The lock held past the bound.
@@ -77,6 +87,7 @@ wait "$deps" || status=$?
 [ "$status" -eq 0 ] || fail "released: status $status: $(cat "$work/err")"
 grep -q '^scripts/deps: apt is free after [0-9]* s$' "$work/out" || fail "released: it did not say the wait ended: $(cat "$work/out")"
 grep -q 'install .* cmake$' "$CALLS" || fail "released: apt-get did not install: $(cat "$CALLS")"
+every_call_waits released
 echo "ok: released while it waited: $(grep 'free after' "$work/out"), then apt-get ran"
 
 [ "$failures" -eq 0 ] || { echo "$failures case(s) failed"; exit 1; }

@@ -14,31 +14,21 @@
 #include <osg/Switch>
 #include <osgUtil/Optimizer>
 
+#include "tests/support/models.h"
+
 namespace {
 
-osg::ref_ptr<osg::Geometry> Triangle(float x)
+// A triangle with normals, at X along the x axis.
+osg::ref_ptr<osg::Geometry> Part(float x)
 {
-    osg::ref_ptr<osg::Vec3Array> corners = new osg::Vec3Array;
-    corners->push_back(osg::Vec3(x, 0, 0));
-    corners->push_back(osg::Vec3(x + 1, 0.25f, 0));
-    corners->push_back(osg::Vec3(x, 1, 0.5f));
+    osg::ref_ptr<osg::Geometry> triangle = Triangle(osg::Vec3(x, 0, 0), osg::Vec3(x + 1, 0.25f, 0), osg::Vec3(x, 1, 0.5f));
     osg::ref_ptr<osg::Vec3Array> normals = new osg::Vec3Array;
     // Not of unit length, as some exporters write them: the flattening normalizes them.
     normals->push_back(osg::Vec3(0, 0, 2));
     normals->push_back(osg::Vec3(0.3f, 0, 0.4f));
     normals->push_back(osg::Vec3(0, 0.7f, 0.9f));
-    osg::ref_ptr<osg::Geometry> triangle = new osg::Geometry;
-    triangle->setVertexArray(corners);
     triangle->setNormalArray(normals, osg::Array::BIND_PER_VERTEX);
-    triangle->addPrimitiveSet(new osg::DrawArrays(GL_TRIANGLES, 0, 3));
     return triangle;
-}
-
-osg::ref_ptr<osg::Geode> GeodeOf(osg::Drawable* drawable)
-{
-    osg::ref_ptr<osg::Geode> geode = new osg::Geode;
-    geode->addDrawable(drawable);
-    return geode;
 }
 
 // A transform as the marking of static transforms leaves it.
@@ -106,42 +96,42 @@ TEST(FlattenPlainTransforms, GivesTheOptimizersGraph)
          [](osg::Group& root) {
              for (int i = 0; i < 3; ++i)
                  root.addChild(Placed(osg::Matrix::rotate(0.3 * i, osg::Z_AXIS) * osg::Matrix::translate(i, 0, 0),
-                                      GeodeOf(Triangle(i))));
+                                      GeodeOf(Part(i))));
          },
          3, true},
         {"non-uniform scale",
-         [](osg::Group& root) { root.addChild(Placed(osg::Matrix::scale(1, 3, 0.25) * turned, GeodeOf(Triangle(0)))); },
+         [](osg::Group& root) { root.addChild(Placed(osg::Matrix::scale(1, 3, 0.25) * turned, GeodeOf(Part(0)))); },
          1, true},
         {"nested",
          [](osg::Group& root) {
-             root.addChild(Placed(osg::Matrix::translate(1, 2, 3), Placed(turned, GeodeOf(Triangle(0)))));
+             root.addChild(Placed(osg::Matrix::translate(1, 2, 3), Placed(turned, GeodeOf(Part(0)))));
          },
          2, true},
         {"over a geode and a flattened transform",
          [](osg::Group& root) {
-             osg::ref_ptr<osg::MatrixTransform> upper = Placed(osg::Matrix::scale(2, 1, 1), GeodeOf(Triangle(0)));
-             upper->addChild(Placed(turned, GeodeOf(Triangle(1))));
+             osg::ref_ptr<osg::MatrixTransform> upper = Placed(osg::Matrix::scale(2, 1, 1), GeodeOf(Part(0)));
+             upper->addChild(Placed(turned, GeodeOf(Part(1))));
              root.addChild(upper);
          },
          2, true},
         {"named",
          [](osg::Group& root) {
-             osg::ref_ptr<osg::MatrixTransform> place = Placed(turned, GeodeOf(Triangle(0)));
+             osg::ref_ptr<osg::MatrixTransform> place = Placed(turned, GeodeOf(Part(0)));
              place->setName("part");
              root.addChild(place);
          },
          1, true},
         {"with state",
          [](osg::Group& root) {
-             osg::ref_ptr<osg::MatrixTransform> place = Placed(turned, GeodeOf(Triangle(0)));
+             osg::ref_ptr<osg::MatrixTransform> place = Placed(turned, GeodeOf(Part(0)));
              place->getOrCreateStateSet()->setMode(GL_LIGHTING, osg::StateAttribute::OFF);
              root.addChild(place);
          },
          1, true},
         {"two geodes",
          [](osg::Group& root) {
-             osg::ref_ptr<osg::MatrixTransform> place = Placed(turned, GeodeOf(Triangle(0)));
-             place->addChild(GeodeOf(Triangle(1)));
+             osg::ref_ptr<osg::MatrixTransform> place = Placed(turned, GeodeOf(Part(0)));
+             place->addChild(GeodeOf(Part(1)));
              root.addChild(place);
          },
          1, true},
@@ -152,13 +142,13 @@ TEST(FlattenPlainTransforms, GivesTheOptimizersGraph)
              place->setAttitude(osg::Quat(0.5, osg::X_AXIS));
              place->setScale(osg::Vec3(1, 2, 1));
              place->setDataVariance(osg::Object::STATIC);
-             place->addChild(GeodeOf(Triangle(0)));
+             place->addChild(GeodeOf(Part(0)));
              root.addChild(place);
          },
          1, true},
         {"a vertex array in two places",
          [](osg::Group& root) {
-             osg::ref_ptr<osg::Geometry> first = Triangle(0), second = Triangle(0);
+             osg::ref_ptr<osg::Geometry> first = Part(0), second = Part(0);
              second->setVertexArray(first->getVertexArray());
              root.addChild(Placed(turned, GeodeOf(first)));
              root.addChild(Placed(osg::Matrix::translate(4, 0, 0), GeodeOf(second)));
@@ -166,21 +156,21 @@ TEST(FlattenPlainTransforms, GivesTheOptimizersGraph)
          2, true},
         {"a geometry in two places",
          [](osg::Group& root) {
-             osg::ref_ptr<osg::Geometry> shared = Triangle(0);
+             osg::ref_ptr<osg::Geometry> shared = Part(0);
              root.addChild(Placed(turned, GeodeOf(shared)));
              root.addChild(Placed(osg::Matrix::translate(4, 0, 0), GeodeOf(shared)));
          },
          0, false},
         {"a geode in two places",
          [](osg::Group& root) {
-             osg::ref_ptr<osg::Geode> shared = GeodeOf(Triangle(0));
+             osg::ref_ptr<osg::Geode> shared = GeodeOf(Part(0));
              root.addChild(Placed(turned, shared));
              root.addChild(Placed(osg::Matrix::translate(4, 0, 0), shared));
          },
          0, false},
         {"a transform of two parents",
          [](osg::Group& root) {
-             osg::ref_ptr<osg::MatrixTransform> place = Placed(turned, GeodeOf(Triangle(0)));
+             osg::ref_ptr<osg::MatrixTransform> place = Placed(turned, GeodeOf(Part(0)));
              osg::ref_ptr<osg::Group> other = new osg::Group;
              other->addChild(place);
              root.addChild(place);
@@ -189,7 +179,7 @@ TEST(FlattenPlainTransforms, GivesTheOptimizersGraph)
          0, false},
         {"dynamic",
          [](osg::Group& root) {
-             osg::ref_ptr<osg::MatrixTransform> place = Placed(turned, GeodeOf(Triangle(0)));
+             osg::ref_ptr<osg::MatrixTransform> place = Placed(turned, GeodeOf(Part(0)));
              place->setDataVariance(osg::Object::DYNAMIC);
              root.addChild(place);
          },
@@ -197,13 +187,13 @@ TEST(FlattenPlainTransforms, GivesTheOptimizersGraph)
         {"not marked static",
          [](osg::Group& root) {
              osg::ref_ptr<osg::MatrixTransform> place = new osg::MatrixTransform(turned);
-             place->addChild(GeodeOf(Triangle(0)));
+             place->addChild(GeodeOf(Part(0)));
              root.addChild(place);
          },
          0, false},
         {"an animated geometry",
          [](osg::Group& root) {
-             osg::ref_ptr<osg::Geometry> triangle = Triangle(0);
+             osg::ref_ptr<osg::Geometry> triangle = Part(0);
              triangle->setUpdateCallback(new osg::Callback);
              root.addChild(Placed(turned, GeodeOf(triangle)));
          },
@@ -211,8 +201,8 @@ TEST(FlattenPlainTransforms, GivesTheOptimizersGraph)
         {"under a switch",
          [](osg::Group& root) {
              osg::ref_ptr<osg::Switch> choice = new osg::Switch;
-             choice->addChild(Placed(turned, GeodeOf(Triangle(0))), false);
-             choice->addChild(GeodeOf(Triangle(1)), true);
+             choice->addChild(Placed(turned, GeodeOf(Part(0))), false);
+             choice->addChild(GeodeOf(Part(1)), true);
              root.addChild(choice);
          },
          0, false},
@@ -221,38 +211,38 @@ TEST(FlattenPlainTransforms, GivesTheOptimizersGraph)
          0, false},
         {"hidden",
          [](osg::Group& root) {
-             osg::ref_ptr<osg::MatrixTransform> place = Placed(turned, GeodeOf(Triangle(0)));
+             osg::ref_ptr<osg::MatrixTransform> place = Placed(turned, GeodeOf(Part(0)));
              place->setNodeMask(0);
              root.addChild(place);
          },
          0, false},
         {"four-component vertices",
          [](osg::Group& root) {
-             osg::ref_ptr<osg::Geometry> triangle = Triangle(0);
+             osg::ref_ptr<osg::Geometry> triangle = Part(0);
              osg::ref_ptr<osg::Vec4Array> corners = new osg::Vec4Array(3);
              triangle->setVertexArray(corners);
              root.addChild(Placed(turned, GeodeOf(triangle)));
          },
          0, false},
-        {"under no transform", [](osg::Group& root) { root.addChild(GeodeOf(Triangle(0))); }, 0, true},
+        {"under no transform", [](osg::Group& root) { root.addChild(GeodeOf(Part(0))); }, 0, true},
         {"a level of detail",
          [](osg::Group& root) {
              osg::ref_ptr<osg::LOD> level = new osg::LOD;
-             level->addChild(GeodeOf(Triangle(0)), 0, 100);
+             level->addChild(GeodeOf(Part(0)), 0, 100);
              root.addChild(level);
          },
          0, false},
         {"a billboard",
          [](osg::Group& root) {
              osg::ref_ptr<osg::Billboard> board = new osg::Billboard;
-             board->addDrawable(Triangle(0));
+             board->addDrawable(Part(0));
              root.addChild(board);
-             root.addChild(GeodeOf(Triangle(1)));
+             root.addChild(GeodeOf(Part(1)));
          },
          0, false},
         {"a vertex array in two places, under no transform",
          [](osg::Group& root) {
-             osg::ref_ptr<osg::Geometry> first = Triangle(0), second = Triangle(1);
+             osg::ref_ptr<osg::Geometry> first = Part(0), second = Part(1);
              second->setVertexArray(first->getVertexArray());
              root.addChild(GeodeOf(first));
              root.addChild(GeodeOf(second));
@@ -260,7 +250,7 @@ TEST(FlattenPlainTransforms, GivesTheOptimizersGraph)
          0, false},
         {"a normal array in two places",
          [](osg::Group& root) {
-             osg::ref_ptr<osg::Geometry> first = Triangle(0), second = Triangle(1);
+             osg::ref_ptr<osg::Geometry> first = Part(0), second = Part(1);
              second->setNormalArray(first->getNormalArray(), osg::Array::BIND_PER_VERTEX);
              root.addChild(GeodeOf(first));
              root.addChild(GeodeOf(second));
@@ -281,7 +271,7 @@ TEST(FlattenPlainTransforms, GivesTheOptimizersGraph)
 // A model that is one geode: the optimizer leaves its normals as they are.
 TEST(FlattenPlainTransforms, GeodeAtTheRoot)
 {
-    osg::ref_ptr<osg::Geode> alone = GeodeOf(Triangle(0)), finished = GeodeOf(Triangle(0));
+    osg::ref_ptr<osg::Geode> alone = GeodeOf(Part(0)), finished = GeodeOf(Part(0));
     ASSERT_TRUE(FinishFlattening(*finished));
     EXPECT_EQ(Optimized(*finished, false), Optimized(*alone));
 }
@@ -290,7 +280,7 @@ TEST(FlattenPlainTransforms, GeodeAtTheRoot)
 TEST(FlattenPlainTransforms, BoundFollowsTheGeometry)
 {
     osg::ref_ptr<osg::Group> root = new osg::Group;
-    root->addChild(Placed(osg::Matrix::translate(100, 0, 0), GeodeOf(Triangle(0))));
+    root->addChild(Placed(osg::Matrix::translate(100, 0, 0), GeodeOf(Part(0))));
     const osg::BoundingSphere before = root->getBound();
     ASSERT_EQ(FlattenPlainTransforms(*root), 1);
     const osg::BoundingSphere after = root->getBound();

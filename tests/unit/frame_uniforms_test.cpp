@@ -52,5 +52,13 @@ TEST(FrameUniforms, StopOnlyWithoutShaders)
         const int expected = c.program == NOWHERE ? 0 : before;
         EXPECT_EQ(ActiveUniforms(viewer, 0), expected) << c.name;
         EXPECT_EQ(ActiveUniforms(viewer, 1), expected) << c.name;
+
+        // A model with shaders shown after it has them all again.
+        osg::ref_ptr<osg::Group> next = new osg::Group;
+        next->getOrCreateStateSet()->setAttributeAndModes(new osg::Program);
+        viewer.setSceneData(next);
+        SkipUnreadFrameUniforms(viewer);
+        EXPECT_EQ(ActiveUniforms(viewer, 0), before) << c.name << ", then a model with shaders";
+        EXPECT_EQ(ActiveUniforms(viewer, 1), before) << c.name << ", then a model with shaders";
     }
 }

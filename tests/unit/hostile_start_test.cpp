@@ -6,10 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -20,7 +22,14 @@
 
 namespace {
 
-// Runs `child` in a forked process and returns its exit status (or 128 + the signal).
+// What InChild gives for a child that had not ended within its bound: it was killed then.
+const int stillRunning = -1;
+// Each child here ends within a fraction of a second, also under the emulator; one that
+// waits for something lost would run until the test's own limit, minutes away.
+const int childBoundSeconds = 10;
+
+// Runs `child` in a forked process and returns its exit status (or 128 + the signal), or
+// stillRunning when it has not ended within childBoundSeconds.
 template <typename Child>
 int InChild(Child child)
 {
@@ -30,7 +39,15 @@ int InChild(Child child)
     if (pid == 0)
         _exit(child());
     int status = 0;
-    waitpid(pid, &status, 0);
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(childBoundSeconds);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > bound) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return stillRunning;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -151,7 +168,7 @@ struct LoadModelTest : ::testing::Test {
 const char* const tinyModel = "Geode { DrawableList 0 }\n";
 
 // Exit code of a child that loads `path`: 0 for a model, 1 for none, 2 for a quit, 3 when
-// SDL's queue could not be made.
+// SDL's queue could not be made; stillRunning when the load never returns.
 int LoadInChild(const std::string& path, void (*beforeLoad)())
 {
     return InChild([&] {

@@ -11,12 +11,14 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "events/event_records.h"
+#include "events/input_file_format.h"
 #include "events/input_recording.h"
 
 namespace {
@@ -105,6 +107,10 @@ TEST_F(RecordingFiles, TheBytesOfARecordingAreTheDocumentedOnes)
     RecordFrame(0x0102030405ull, true);
     RecordFrame(0x0102030406ull, false);  // drew nothing, took nothing: left out
     RecordFrame(0x0102030407ull, true);
+    RecordModelTaken();
+    RecordFrame(0x0102030408ull, false);  // took the next model, drew nothing
+    RecordModelTaken();
+    RecordFrame(0x0102030409ull, true);
     StopRecording();
 
     Bytes expected = Header();
@@ -112,7 +118,22 @@ TEST_F(RecordingFiles, TheBytesOfARecordingAreTheDocumentedOnes)
     AppendRecord(expected, 1, SDL_SCANCODE_KP_8, SDL_SCANCODE_TO_KEYCODE(SDL_SCANCODE_KP_8), 0);
     AppendRecord(expected, 3, -3, 70000, -1, 2);
     AppendFrame(expected, 1, 0, 0x0102030407ull);
+    AppendFrame(expected, 2, 0, 0x0102030408ull);
+    AppendFrame(expected, 3, 0, 0x0102030409ull);
     EXPECT_EQ(ReadAll(path), expected);
+
+    // Read back, frame by frame.
+    ASSERT_TRUE(StartReplay(path.c_str()));
+    const struct {
+        bool drawn, modelTaken;
+    } frames[] = {{true, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& recorded : frames) {
+        InputFrame frame;
+        ASSERT_TRUE(NextReplayedFrame(frame));
+        EXPECT_EQ(frame.drawn, recorded.drawn);
+        EXPECT_EQ(frame.modelTaken, recorded.modelTaken);
+    }
+    EXPECT_TRUE(ReplayFinished());
     EXPECT_EQ(std::string(inputFileHeader, sizeof inputFileHeader), "wizview input 1\n");
 }
 
@@ -154,6 +175,21 @@ TEST_F(RecordingFiles, EveryKindComesBackAsRecorded)
     RecordFrame(15, true);  // a clock that went back: the frame keeps the time before it
     StopRecording();
 
+    // Each kind's bytes are docs/replay.md's.
+    Bytes expected = Header();
+    AppendFrame(expected, 0, static_cast<unsigned>(kept.size()), 20);
+    AppendRecord(expected, 1, SDL_SCANCODE_ESCAPE, SDL_SCANCODE_TO_KEYCODE(SDL_SCANCODE_ESCAPE), 0);
+    AppendRecord(expected, 2, SDL_SCANCODE_A, 'a', KMOD_LSHIFT | KMOD_CAPS);
+    AppendRecord(expected, 3, 1, 2, 3, 4);
+    AppendRecord(expected, 4, 5, 6, SDL_BUTTON_RIGHT);
+    AppendRecord(expected, 5, 7, 8, SDL_BUTTON_LEFT);
+    AppendRecord(expected, 6, -1, 2, SDL_MOUSEWHEEL_FLIPPED);
+    AppendRecord(expected, 7, 640, 480);
+    AppendRecord(expected, 8);
+    AppendRecord(expected, 9);
+    AppendFrame(expected, 1, 0, 20);
+    EXPECT_EQ(ReadAll(path), expected);
+
     ASSERT_TRUE(StartReplay(path.c_str()));
     ASSERT_TRUE(Replaying());
     InputFrame frame;
@@ -161,43 +197,23 @@ TEST_F(RecordingFiles, EveryKindComesBackAsRecorded)
     EXPECT_EQ(frame.microseconds, 20u);
     EXPECT_FALSE(frame.drawn);
     ASSERT_EQ(frame.records.size(), kept.size());
+    std::set<const input_file::RecordKind*> kinds;  // the table's kinds the session holds
     for (size_t i = 0; i < kept.size(); ++i) {
         const SDL_Event &got = frame.records[i], &want = kept[i];
         SCOPED_TRACE(i);
-        ASSERT_EQ(got.type, want.type);
-        switch (want.type) {
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            EXPECT_EQ(got.key.state, want.key.state);
-            EXPECT_EQ(got.key.keysym.scancode, want.key.keysym.scancode);
-            EXPECT_EQ(got.key.keysym.sym, want.key.keysym.sym);
-            EXPECT_EQ(got.key.keysym.mod, want.key.keysym.mod);
-            break;
-        case SDL_MOUSEMOTION:
-            EXPECT_EQ(got.motion.x, want.motion.x);
-            EXPECT_EQ(got.motion.y, want.motion.y);
-            EXPECT_EQ(got.motion.xrel, want.motion.xrel);
-            EXPECT_EQ(got.motion.yrel, want.motion.yrel);
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            EXPECT_EQ(got.button.button, want.button.button);
-            EXPECT_EQ(got.button.state, want.button.state);
-            EXPECT_EQ(got.button.x, want.button.x);
-            EXPECT_EQ(got.button.y, want.button.y);
-            break;
-        case SDL_MOUSEWHEEL:
-            EXPECT_EQ(got.wheel.x, want.wheel.x);
-            EXPECT_EQ(got.wheel.y, want.wheel.y);
-            EXPECT_EQ(got.wheel.direction, want.wheel.direction);
-            break;
-        case SDL_WINDOWEVENT:
-            EXPECT_EQ(got.window.event, want.window.event);
-            EXPECT_EQ(got.window.data1, want.window.data1);
-            EXPECT_EQ(got.window.data2, want.window.data2);
-            break;
-        }
+        const input_file::RecordKind* kind = input_file::KindOfEvent(want);
+        ASSERT_NE(kind, nullptr);
+        kinds.insert(kind);
+        EXPECT_EQ(input_file::KindOfEvent(got), kind);
+        EXPECT_EQ(got.type, want.type);
+        std::vector<input_file::EventField> fields = {kind->state.field};  // pressed or released, and the values
+        for (size_t v = 0; v < input_file::valuesInRecord; ++v)
+            fields.push_back(kind->values[v].field);
+        for (const input_file::EventField& field : fields)
+            EXPECT_EQ(input_file::EventValue(got, field), input_file::EventValue(want, field))
+                << "the field at byte " << field.offset;
     }
+    EXPECT_EQ(kinds.size(), input_file::recordKindCount) << "a kind of record the test leaves out";
     EXPECT_FALSE(ReplayFinished());
     ASSERT_TRUE(NextReplayedFrame(frame));
     EXPECT_EQ(frame.microseconds, 20u);
@@ -285,7 +301,7 @@ TEST_F(RecordingFiles, ABadFileIsRefusedInOneLineAndNothingOfItReplayed)
          "cut off inside frame 2 (the file ends at byte 85, in record 2 of 2)"},
         {"no frame mark", With({GoodFrame, [](Bytes& b) { b.push_back('G'); b.resize(b.size() + 11); }}),
          "frame 2 (byte 48) does not begin with a frame's mark 'F'"},
-        {"flags beyond drawn", With({[](Bytes& b) { AppendFrame(b, 3, 0, 0); }}), "frame 1 (byte 16): its flags are 3 (0 or 1)"},
+        {"flags beyond drawn and the model taken", With({[](Bytes& b) { AppendFrame(b, 4, 0, 0); }}), "frame 1 (byte 16): its flags are 4 (0 to 3)"},
         {"time going back", With({GoodFrame, [](Bytes& b) { AppendFrame(b, 1, 0, 999); }}),
          "frame 2 (byte 48): its time 999 us comes before the frame ahead of it (1000 us)"},
         {"time past 2^53 us", With({[](Bytes& b) { AppendFrame(b, 1, 0, 1ull << 53); }}),

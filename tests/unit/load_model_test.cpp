@@ -8,13 +8,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <osg/Geode>
-#include <osg/Geometry>
 #include <osg/Group>
 #include <osg/Image>
 #include <osg/NodeVisitor>
 #include <osg/Texture2D>
 #include <osgDB/WriteFile>
 
+#include "tests/support/models.h"
 #include "viewer/load_model.h"
 
 namespace {
@@ -32,25 +32,18 @@ osg::ref_ptr<osg::Image> Picture(unsigned char grey)
 // two are the same state and the optimizer keeps them apart.
 osg::ref_ptr<osg::Geode> TexturedTriangle(const std::string& file, osg::Texture::FilterMode filter)
 {
-    osg::ref_ptr<osg::Geometry> triangle = new osg::Geometry;
-    osg::ref_ptr<osg::Vec3Array> corners = new osg::Vec3Array;
+    osg::ref_ptr<osg::Geometry> triangle = Triangle(osg::Vec3(0, 0, 0), osg::Vec3(1, 0, 0), osg::Vec3(0, 0, 1));
     osg::ref_ptr<osg::Vec2Array> coordinates = new osg::Vec2Array;
-    for (const osg::Vec2& corner : {osg::Vec2(0, 0), osg::Vec2(1, 0), osg::Vec2(0, 1)}) {
-        corners->push_back(osg::Vec3(corner.x(), 0, corner.y()));
+    for (const osg::Vec2& corner : {osg::Vec2(0, 0), osg::Vec2(1, 0), osg::Vec2(0, 1)})
         coordinates->push_back(corner);
-    }
-    triangle->setVertexArray(corners.get());
     triangle->setTexCoordArray(0, coordinates.get());
-    triangle->addPrimitiveSet(new osg::DrawArrays(GL_TRIANGLES, 0, 3));
     osg::ref_ptr<osg::Image> reference = new osg::Image;
     reference->setFileName(file);
     reference->setWriteHint(osg::Image::EXTERNAL_FILE);
     osg::ref_ptr<osg::Texture2D> texture = new osg::Texture2D(reference.get());
     texture->setFilter(osg::Texture::MIN_FILTER, filter);
     triangle->getOrCreateStateSet()->setTextureAttributeAndModes(0, texture.get());
-    osg::ref_ptr<osg::Geode> geode = new osg::Geode;
-    geode->addDrawable(triangle.get());
-    return geode;
+    return GeodeOf(triangle.get());
 }
 
 struct TexturesFound : osg::NodeVisitor {

@@ -2,25 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <osg/Geode>
-#include <osg/Geometry>
 #include <osg/Group>
 #include <osg/NodeVisitor>
 #include <osg/Switch>
+
+#include "tests/support/models.h"
 
 namespace {
 
 osg::ref_ptr<osg::Geode> Part(float x)
 {
-    osg::ref_ptr<osg::Vec3Array> corners = new osg::Vec3Array;
-    corners->push_back(osg::Vec3(x, 0, 0));
-    corners->push_back(osg::Vec3(x + 1, 0, 0));
-    corners->push_back(osg::Vec3(x, 1, 0));
-    osg::ref_ptr<osg::Geometry> triangle = new osg::Geometry;
-    triangle->setVertexArray(corners);
-    triangle->addPrimitiveSet(new osg::DrawArrays(GL_TRIANGLES, 0, 3));
-    osg::ref_ptr<osg::Geode> geode = new osg::Geode;
-    geode->addDrawable(triangle);
-    return geode;
+    return GeodeOf(Triangle(osg::Vec3(x, 0, 0), osg::Vec3(x + 1, 0, 0), osg::Vec3(x, 1, 0)));
 }
 
 int Geodes(osg::Node& root)

@@ -6,27 +6,19 @@
 
 #include <gtest/gtest.h>
 #include <osg/Geode>
-#include <osg/Geometry>
 #include <osg/MatrixTransform>
 #include <osg/Notify>
 #include <osg/NodeVisitor>
 #include <osgGA/TrackballManipulator>
 
 #include "scene/prepare_model.h"
+#include "tests/support/models.h"
 
 namespace {
 
-osg::ref_ptr<osg::Geode> Triangle(float x)
+osg::ref_ptr<osg::Geode> Part(float x)
 {
-    osg::ref_ptr<osg::Vec3Array> corners = new osg::Vec3Array;
-    for (const osg::Vec3& corner : {osg::Vec3(x, 0, 0), osg::Vec3(x + 1, 0, 0), osg::Vec3(x, 0, 1)})
-        corners->push_back(corner);
-    osg::ref_ptr<osg::Geometry> triangle = new osg::Geometry;
-    triangle->setVertexArray(corners);
-    triangle->addPrimitiveSet(new osg::DrawArrays(GL_TRIANGLES, 0, 3));
-    osg::ref_ptr<osg::Geode> geode = new osg::Geode;
-    geode->addDrawable(triangle);
-    return geode;
+    return GeodeOf(Triangle(osg::Vec3(x, 0, 0), osg::Vec3(x + 1, 0, 0), osg::Vec3(x, 0, 1)));
 }
 
 struct Counted : osg::NodeVisitor {
@@ -116,7 +108,7 @@ TEST_F(OptimizedModel, StaticTransformsAreFlattenedByTheRightPass)
         SCOPED_TRACE(c.what);
         osg::ref_ptr<osg::Group> scene = new osg::Group;
         for (int i = 0; i < 3; ++i) {
-            osg::ref_ptr<osg::Node> part = Triangle(i);
+            osg::ref_ptr<osg::Node> part = Part(i);
             if (!c.plainParts) {
                 osg::ref_ptr<osg::Group> own = new osg::Group;
                 own->addChild(part);
@@ -144,8 +136,8 @@ TEST_F(OptimizedModel, StaticTransformsAreFlattenedByTheRightPass)
 TEST_F(OptimizedModel, AReshapedModelWithoutTransformsKeepsItsHomeView)
 {
     osg::ref_ptr<osg::Group> scene = new osg::Group;
-    scene->addChild(Triangle(0));
-    scene->addChild(Triangle(10));
+    scene->addChild(Part(0));
+    scene->addChild(Part(10));
     osg::ref_ptr<osg::Node> prepared = Prepared(*scene, nullptr);
     ASSERT_EQ(Count(*prepared).geodes, 1) << "the fixture's geodes were not merged: nothing was reshaped";
 

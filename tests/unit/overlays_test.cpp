@@ -10,8 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "controls/controls.h"
+#include "tests/unit/bound_keys.h"
 
 namespace {
+
+// The statistics' keys and the help's: each its own row's, both from the table of bindings.
+const int stats = BoundKeys(ACTION_STATISTICS).at(0), otherStats = BoundKeys(ACTION_STATISTICS).at(1);
+const int help = BoundKeys(ACTION_HELP).at(0), otherHelp = BoundKeys(ACTION_HELP).at(1);
 
 class Overlays : public ::testing::Test {
 protected:
@@ -165,8 +170,11 @@ TEST_F(Overlays, AddNothingToTheViewerUntilTheirKeyIsPressed)
 {
     EXPECT_EQ(viewer_.getNumSlaves(), 0u);
     EXPECT_EQ(InWindow(), 1u);
-    for (int key : {'l', ' ', 'm', 'p', 'w', 'L'})
-        Tap(key);
+    for (Action action : {ACTION_LIGHTING, ACTION_HOME_VIEW, ACTION_TURNTABLE, ACTION_POLYGONS})
+        for (int key : BoundKeys(action)) {
+            Tap(key);
+            Tap(Capital(key));
+        }
     EXPECT_EQ(viewer_.getNumSlaves(), 0u);
     EXPECT_EQ(InWindow(), 1u);
     // The statistics are not held while no page shows.
@@ -186,16 +194,15 @@ struct Step {
 TEST_F(Overlays, StatisticsAddTheFrameRateLineThenThePageOnce)
 {
     const Step steps[] = {
-        {'f', 0, 2, true},   // the frame rate line: the handler's own camera, no slave
-        {'f', 1, 3, true},   // the page: its camera, a slave; the line's stays, hidden
-        {'f', 1, 2, false},  // off: the page leaves the window
-        {'F', 1, 2, true},   // around again: nothing new is made
-        {'s', 1, 3, true},
-        {'S', 1, 2, false},
+        {stats, 0, 2, true},            // the frame rate line: the handler's own camera, no slave
+        {stats, 1, 3, true},            // the page: its camera, a slave; the line's stays, hidden
+        {stats, 1, 2, false},           // off: the page leaves the window
+        {Capital(stats), 1, 2, true},   // around again: nothing new is made
+        {otherStats, 1, 3, true},
+        {Capital(otherStats), 1, 2, false},
     };
     for (const Step& step : steps) {
-        SCOPED_TRACE(std::string(1, static_cast<char>(step.key)) + " after " + std::to_string(&step - steps) +
-                     " taps");
+        SCOPED_TRACE(KeyName(step.key) + " after " + std::to_string(&step - steps) + " taps");
         Tap(step.key);
         EXPECT_EQ(viewer_.getNumSlaves(), step.slaves);
         EXPECT_EQ(InWindow(), step.inWindow);
@@ -207,7 +214,7 @@ TEST_F(Overlays, StatisticsAddTheFrameRateLineThenThePageOnce)
 
 TEST_F(Overlays, HelpAddsOneCameraShownInTheWindowAndHiddenOutOfIt)
 {
-    const Step steps[] = {{'\t', 1, 2, false}, {'\t', 1, 1, false}, {'h', 1, 2, false}, {'H', 1, 1, false}};
+    const Step steps[] = {{help, 1, 2, false}, {help, 1, 1, false}, {otherHelp, 1, 2, false}, {Capital(otherHelp), 1, 1, false}};
     for (const Step& step : steps) {
         SCOPED_TRACE(std::to_string(&step - steps + 1) + " taps");
         Tap(step.key);
@@ -220,7 +227,7 @@ TEST_F(Overlays, HelpAddsOneCameraShownInTheWindowAndHiddenOutOfIt)
 TEST_F(Overlays, TheFrameRateLineTakesTheWindowsSizeAfterAResizeBeforeAndAfterItsFirstShow)
 {
     Resize(640, 480);
-    Tap('f');
+    Tap(stats);
     osg::Camera* line = FrameRateCamera();
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->getViewport()->width(), 640);
@@ -238,17 +245,17 @@ TEST_F(Overlays, TheFrameRateLineTakesTheWindowsSizeAfterAResizeBeforeAndAfterIt
 
 TEST_F(Overlays, EveryOverlaysTextHasADarkPanelUnderIt)
 {
-    Tap('f');
+    Tap(stats);
     ASSERT_NE(FrameRateCamera(), nullptr);
     SCOPED_TRACE("the frame rate line");
     ExpectPanelUnderEveryText(*FrameRateCamera());
-    Tap('f');
+    Tap(stats);
     for (unsigned int i = 0; i < viewer_.getNumSlaves(); ++i) {
         SCOPED_TRACE("the statistics page");
         ExpectPanelUnderEveryGlyph(*viewer_.getSlave(i)._camera);
     }
-    Tap('f');
-    Tap('\t');
+    Tap(stats);
+    Tap(help);
     ASSERT_EQ(viewer_.getNumSlaves(), 2u);
     SCOPED_TRACE("the help");
     ExpectPanelUnderEveryGlyph(*viewer_.getSlave(1)._camera);
@@ -264,13 +271,13 @@ TEST_F(Overlays, TheHelpAndTheStatisticsPageNeverShowTogether)
         bool help;
     };
     const Row rows[] = {
-        {'f', 0, false}, {'f', 1, false},  // the page
-        {'\t', 1, true},                   // the help hides the page
-        {'f', 1, true},                    // the frame rate line, over nothing of the help's
-        {'f', 1, false},                   // the page again hides the help
-        {'\t', 1, true}, {'\t', 0, false}, // the help, then nothing
-        {'f', 0, false}, {'f', 1, false},  // the line, the page
-        {'f', 0, false},                   // off
+        {stats, 0, false}, {stats, 1, false},  // the page
+        {help, 1, true},                       // the help hides the page
+        {stats, 1, true},                      // the frame rate line, over nothing of the help's
+        {stats, 1, false},                     // the page again hides the help
+        {help, 1, true}, {help, 0, false},     // the help, then nothing
+        {stats, 0, false}, {stats, 1, false},  // the line, the page
+        {stats, 0, false},                     // off
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("after " + std::to_string(&row - rows + 1) + " taps");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <osg/Geometry>
 #include <osg/Texture2D>
+#include <osgDB/Registry>
 #include <osgText/Font>
 
 #include "controls/page_image.h"
@@ -31,26 +32,54 @@ const osg::Image& Glyph(char code)
 }
 
 // A page at its glyphs' own size: each glyph's texels land on the pixels from the pen's
-// place, 2 below the baseline, texel for texel; the pen moves 8 pixels a glyph.
+// place, 2 below the baseline, texel for texel; the pen moves 8 pixels a glyph. Also once the
+// scene graph has let go of the font the page was first drawn in: its object cache holds the
+// default font, and a model's load empties it.
+struct OwnSize {
+    const char* what;
+    Page page;
+    int originX, originY;
+    bool drawnBeforeTheFontIsLetGo;
+};
+
 TEST(PageImage, GlyphsAtTheirOwnSizeLandTexelForTexelOnThePanel)
 {
-    const int originX = 10, originY = 20;
-    const Page page = {12, 22, 60, 40, 12, {{14, 26, "A#"}}};
-    osg::ref_ptr<osg::Image> image = MakePageImage(64, 32);
-    DrawPage(page, *image, originX, originY);
-    int inked = 0;
-    for (int y = 0; y < image->t(); ++y)
-        for (int x = 0; x < image->s(); ++x) {
-            const int wx = originX + x, wy = originY + y;
-            Texel expected = wx >= 12 && wx < 60 && wy >= 22 && wy < 40 ? panel : clear;
-            const int glyph = (wx - 14) / 8, gx = (wx - 14) % 8, gy = wy - 24;
-            if (wx >= 14 && glyph < 2 && gy >= 0 && gy < 12 && Glyph("A#"[glyph]).data(gx, gy)[0] == 255) {
-                expected = text;
-                inked += 1;
-            }
-            ASSERT_EQ(At(*image, x, y), expected) << "at the window's pixel " << wx << ", " << wy;
+    std::string every;
+    for (char code = ' '; code <= '~'; ++code)
+        every += code;
+    const OwnSize cases[] = {
+        {"two glyphs", {12, 22, 60, 40, 12, {{14, 26, "A#"}}}, 10, 20, false},
+        {"every glyph, drawn again after the font was let go",
+         {0, 0, 256, 64, 12, {{0, 50, every.substr(0, 32)}, {0, 36, every.substr(32, 32)}, {0, 22, every.substr(64)}}},
+         0, 0, true},
+    };
+    for (const OwnSize& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.drawnBeforeTheFontIsLetGo) {
+            DrawPage(c.page, *MakePageImage(c.page.right - c.originX, c.page.top - c.originY), c.originX, c.originY);
+            osgDB::Registry::instance()->clearObjectCache();
         }
-    EXPECT_GT(inked, 30) << "the glyphs hold too little ink to show anything";
+        osg::ref_ptr<osg::Image> image = MakePageImage(c.page.right - c.originX, c.page.top - c.originY);
+        DrawPage(c.page, *image, c.originX, c.originY);
+        int inked = 0;
+        for (int y = 0; y < image->t(); ++y)
+            for (int x = 0; x < image->s(); ++x) {
+                const int wx = c.originX + x, wy = c.originY + y;
+                const bool inPanel = wx >= c.page.left && wx < c.page.right && wy >= c.page.bottom && wy < c.page.top;
+                Texel expected = inPanel ? panel : clear;
+                for (const PageLine& line : c.page.lines) {
+                    const int at = wx - static_cast<int>(line.x), gy = wy - static_cast<int>(line.baseline) + 2;
+                    const size_t glyph = static_cast<size_t>(at / 8);
+                    if (at >= 0 && glyph < line.text.size() && gy >= 0 && gy < 12 &&
+                        Glyph(line.text[glyph]).data(at % 8, gy)[0] == 255) {
+                        expected = text;
+                        inked += 1;
+                    }
+                }
+                ASSERT_EQ(At(*image, x, y), expected) << "at the window's pixel " << wx << ", " << wy;
+            }
+        EXPECT_GT(inked, 30) << "the glyphs hold too little ink to show anything";
+    }
 }
 
 // At another size the glyph is filtered linearly over the box the size gives it (14 pixels

@@ -6,12 +6,11 @@
 
 #include <gtest/gtest.h>
 #include <osg/AnimationPath>
-#include <osg/Geode>
-#include <osg/Geometry>
 #include <osg/MatrixTransform>
 #include <osg/NodeVisitor>
 
 #include "scene/prepare_model.h"
+#include "tests/support/models.h"
 
 namespace {
 
@@ -20,17 +19,10 @@ namespace {
 // a box of radius 2.
 osg::ref_ptr<osg::Group> TurnedSquare(osg::ref_ptr<osg::Geometry>* square = nullptr)
 {
-    osg::ref_ptr<osg::Geometry> geometry = new osg::Geometry;
-    osg::ref_ptr<osg::Vec3Array> corners = new osg::Vec3Array;
-    for (const osg::Vec3& corner : {osg::Vec3(-1, -1, 0), osg::Vec3(1, -1, 0), osg::Vec3(1, 1, 0), osg::Vec3(-1, 1, 0)})
-        corners->push_back(corner);
-    geometry->setVertexArray(corners.get());
-    geometry->addPrimitiveSet(new osg::DrawArrays(GL_QUADS, 0, 4));
-    osg::ref_ptr<osg::Geode> geode = new osg::Geode;
-    geode->addDrawable(geometry.get());
+    osg::ref_ptr<osg::Geometry> geometry = Drawing({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}, {GL_QUADS});
     osg::ref_ptr<osg::MatrixTransform> transform =
         new osg::MatrixTransform(osg::Matrix::rotate(osg::PI_4, osg::Z_AXIS) * osg::Matrix::translate(3, 0, 0));
-    transform->addChild(geode.get());
+    transform->addChild(GeodeOf(geometry.get()));
     osg::ref_ptr<osg::Group> root = new osg::Group;
     root->addChild(transform.get());
     if (square)

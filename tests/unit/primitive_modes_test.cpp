@@ -1,11 +1,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <osg/Geode>
-#include <osg/Geometry>
 #include <osg/Group>
 
 #include "scene/primitive_modes.h"
+#include "tests/support/models.h"
 
 namespace {
 
@@ -14,14 +13,10 @@ namespace {
 // first past the last, and a value as uninitialised memory gives).
 TEST(DropUnknownPrimitives, LeavesOutOnlyModesOfNoPrimitive)
 {
-    osg::ref_ptr<osg::Geometry> geometry = new osg::Geometry;
-    geometry->setVertexArray(new osg::Vec3Array(3));
-    for (GLenum mode : {GLenum(GL_POINTS), GLenum(0x7F3A9C10), GLenum(GL_TRIANGLES), GLenum(0x000F), GLenum(0x000E)})
-        geometry->addPrimitiveSet(new osg::DrawArrays(mode, 0, 3));
-    osg::ref_ptr<osg::Geode> geode = new osg::Geode;
-    geode->addDrawable(geometry);
+    osg::ref_ptr<osg::Geometry> geometry =
+        Drawing(std::vector<osg::Vec3>(3), {GL_POINTS, 0x7F3A9C10, GL_TRIANGLES, 0x000F, 0x000E});
     osg::ref_ptr<osg::Group> model = new osg::Group;
-    model->addChild(geode);
+    model->addChild(GeodeOf(geometry.get()));
 
     EXPECT_EQ(DropUnknownPrimitives(*model), 2u);
     std::vector<GLenum> left;
@@ -38,17 +33,12 @@ TEST(DropUnknownPrimitives, LeavesOutSetsWithoutVerticesWhateverTheirMode)
 {
     osg::ref_ptr<osg::Geode> geode = new osg::Geode;
     for (bool withVertices : {false, true}) {
-        osg::ref_ptr<osg::Geometry> geometry = new osg::Geometry;
-        if (withVertices)
-            geometry->setVertexArray(new osg::Vec3Array(3));
-        geometry->addPrimitiveSet(new osg::DrawArrays(GL_TRIANGLES, 0, 3));
-        geometry->addPrimitiveSet(new osg::DrawArrays(0x7F3A9C10, 0, 3));
+        osg::ref_ptr<osg::Geometry> geometry = Drawing(std::vector<osg::Vec3>(3), {GL_TRIANGLES, 0x7F3A9C10});
+        if (!withVertices)
+            geometry->setVertexArray(nullptr);
         geode->addDrawable(geometry);
     }
-    osg::ref_ptr<osg::Geometry> empty = new osg::Geometry;
-    empty->setVertexArray(new osg::Vec3Array);
-    empty->addPrimitiveSet(new osg::DrawArrays(GL_POINTS, 0, 0));
-    geode->addDrawable(empty);
+    geode->addDrawable(Drawing({}, {GL_POINTS}));
 
     EXPECT_EQ(DropUnknownPrimitives(*geode), 4u);
     EXPECT_EQ(geode->getDrawable(0)->asGeometry()->getNumPrimitiveSets(), 0u);
