@@ -2,9 +2,9 @@
 # No GL error in the context this build draws with (GL_CONTEXT names it: OpenGL ES 1.1 or
 # desktop GL), neither wizview's nor the scene graph's: none is left after start-up (the
 # first swap, before the scene graph draws anything), none after the frames drawn with every
-# overlay of the controls on (statistics at their fullest, and the help), the GL reports
-# none in the whole run (Mesa's MESA_DEBUG lines) but the one the probe provokes, and the
-# scene graph prints no warning.
+# overlay of the controls on (statistics at their fullest, and the help) and a screenshot,
+# the GL reports none in the whole run (Mesa's MESA_DEBUG lines) but the one the probe
+# provokes, and the scene graph prints no warning.
 . "$(dirname "$0")/../handheld/lib.sh"
 : "${PROBE:?}" "${GL_CONTEXT:?GL_CONTEXT must be 'OpenGL ES-CM 1.1' or 'Compatibility Profile'}"
 
@@ -28,6 +28,11 @@ done
 wait_probe_lines '^probe: frame$' $(( $(frames_drawn) + 3 )) "frames with the overlays on"
 shot "$WORK/overlays.png"
 [ "$(changed_pixels "$WORK/ship.png" "$WORK/overlays.png")" -gt 2000 ] || fail "the overlays did not show"
+# A screenshot: the window read back.
+xdotool key Return
+wait_line '^screenshot wizview-1\.png$' "the screenshot's Return"
+[ -s "$WORK/cwd/wizview-1.png" ] || fail "the screenshot wrote no wizview-1.png"
+wait_probe_lines '^probe: frame$' $(( $(frames_drawn) + 2 )) "frames after the screenshot"
 press_escape
 wait_viewer
 [ "$STATUS" -eq 0 ] || fail "status $STATUS"
@@ -42,4 +47,4 @@ errors=$(sed -n 's/^Mesa: User error: //p' "$WORK/err" | grep -vxF "$provoked" |
 [ -z "$errors" ] || fail "the GL reported errors: $(paste -sd';' <<<"$errors")"
 notices=$(grep -v '^probe: \|^Mesa: ' "$WORK/err" || true)
 [ -z "$notices" ] || fail "the scene graph printed: $(head -n 5 <<<"$notices")"
-echo "ok: $version: no GL error after start-up, nor after $(frames_drawn) frames with the statistics and the help, none reported by the GL in the whole run, no warning"
+echo "ok: $version: no GL error after start-up, nor after $(frames_drawn) frames with the statistics, the help and a screenshot, none reported by the GL in the whole run, no warning"

@@ -24,18 +24,14 @@
 #      build's replay's within the tolerance of 1;
 #   4. without a TSLIB_CONFFILE of the user's, the binary is given the bundle's own ts.conf.
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/framebuffer.sh"
 . "$(dirname "$0")/../../scripts/lib/elf.sh"
 require_standin
 : "${BUNDLE:?BUNDLE must name the tarball}" "${SYSROOT:?}" "${MAKE_CONTROLS_MODEL:?}" "${DESKTOP_WIZVIEW:?}"
 [ -f "$BUNDLE" ] || fail "no bundle $BUNDLE (scripts/bundle makes it)"
 [ -x "$DESKTOP_WIZVIEW" ] || fail "no desktop viewer at $DESKTOP_WIZVIEW: build it first (scripts/build default)"
 
-CARD="$WORK/sd card/apps"
-mkdir -p "$CARD"
-tar -C "$CARD" -xzf "$BUNDLE"
-APP="$CARD/wizview-handheld/wizview"
-WIZVIEW="$CARD/wizview-handheld/wizview.sh"
-[ -x "$WIZVIEW" ] || fail "the bundle has no start script wizview.sh"
+unpack_bundle "$BUNDLE"
 grep -rqF "$(cd "$(dirname "$0")/../.." && pwd)" "$CARD" && fail "the bundle names the source folder"
 
 # The device has GL ES 1 and EGL only: a bundle of a desktop GL build cannot draw there.
@@ -47,9 +43,6 @@ fi
 
 # 0. Every library an ELF file of the bundle needs is the base system's or the bundle's, and
 # none is Mesa's GL ES or EGL.
-read -r -a base <<<"$(sed -n 's/^# Base system: //p' "$WIZVIEW")"
-[ ${#base[@]} -gt 0 ] || fail "the start script names no base system"
-printf '%s\n' "${base[@]}" | grep -qx libopengles_lite.so || fail "the base system does not name libopengles_lite.so: ${base[*]}"
 elf_files=0
 while IFS= read -r -d '' file; do
     readelf -h "$file" >/dev/null 2>&1 || continue
@@ -67,18 +60,10 @@ for name in $imports; do
 done
 echo "ok: $elf_files ELF files need nothing of Mesa's by name; the README lists the $(wc -w <<<"$imports") GL ES entry points of bin/wizview"
 
-# The root: the base libraries, the stand-in and what it needs, and Mesa's driver.
-ROOT="$WORK/handheld root"
-make_handheld_root "$ROOT" "${base[@]}"
+make_bundle_root
 if x=$(find "$ROOT" -name 'libX11.so*' -o -name 'libXext.so*' | grep .); then
     fail "the root holds X libraries: $x"
 fi
-
-# The start script runs the bundle's loader: the wrapper in the loader's place; the
-# framebuffer the stand-in writes.
-wrap_bundle_loader "$APP" "$ROOT"
-FB="$WORK/fb0"
-FB_SIZE=$((320 * 240 * 2))
 
 # check_memory NAME...: every armel file the viewer has mapped is the bundle's or the root's,
 # and the root's only where the bundle carries no such library; libopengles_lite.so is the
@@ -121,105 +106,12 @@ binary_environment() {
     fail "no process of the viewer has the bundle's binary mapped"
 }
 
-# The framebuffer's pictures. fb_png FILE: the frame now in /dev/fb0 as a PNG, each RGB565
-# field widened to 8 bits.
-fb_png() {
-    od -An -v -tu2 -w640 "$FB" | awk 'BEGIN { print "P3\n320 240\n255" }
-        { for (i = 1; i <= NF; i++) { p = $i; r = int(p / 2048); g = int(p / 32) % 64; b = p % 32
-              printf "%d %d %d\n", r * 8 + int(r / 4), g * 4 + int(g / 16), b * 8 + int(b / 4) } }' |
-        convert ppm:- "$1"
-}
-# frames_swapped: a count that grows with every frame written (the file's change time).
-frames_swapped() { date -r "$FB" +%s%N; }
-# next_frames N: waits until N more frames were written.
-next_frames() {
-    local seen n=0
-    seen=$(frames_swapped)
-    for _ in $(seq $((600 * PATIENCE))); do
-        if [ "$(frames_swapped)" != "$seen" ]; then
-            n=$((n + 1)); seen=$(frames_swapped)
-            [ $n -ge "$1" ] && return 0
-        fi
-        kill -0 "$VIEWER_PID" 2>/dev/null || fail "the viewer ended"
-        sleep 0.05
-    done
-    fail "no frame written to /dev/fb0"
-}
-# fb_wait_for_model FILE: waits until the framebuffer shows a model on the clear colour.
-fb_wait_for_model() {
-    local model
-    for _ in $(seq $((150 * PATIENCE))); do
-        if [ "$(stat -c %s "$FB")" -eq "$FB_SIZE" ]; then
-            fb_png "$1"
-            model=$(model_pixels "$1")
-            [ "$model" -gt 2000 ] && [ "$model" -lt 60000 ] && return 0
-        fi
-        kill -0 "$VIEWER_PID" 2>/dev/null || fail "the viewer ended before the model showed in /dev/fb0"
-        sleep 0.2
-    done
-    fail "/dev/fb0 never showed the model"
-}
-# fb_settle FILE: waits until two frames in a row agree (two frames written between them);
-# keeps the raw frame as FILE.raw.
-fb_settle() {
-    cp "$FB" "$WORK/settle.raw"
-    for _ in $(seq $((50 * PATIENCE))); do
-        next_frames 2
-        cp "$FB" "$1.raw"
-        cmp -s "$1.raw" "$WORK/settle.raw" && { fb_png "$1"; return 0; }
-        cp "$1.raw" "$WORK/settle.raw"
-    done
-    fail "the framebuffer's picture never settled"
-}
-# fb_wait_for_change BEFORE FILE: waits until the framebuffer differs from BEFORE by more
-# than 1000 pixels.
-fb_wait_for_change() {
-    for _ in $(seq $((150 * PATIENCE))); do
-        fb_png "$2"
-        [ "$(changed_pixels "$1" "$2")" -gt 1000 ] && return 0
-        kill -0 "$VIEWER_PID" 2>/dev/null || fail "the viewer ended"
-        sleep 0.2
-    done
-    fail "the framebuffer's picture never changed"
-}
-# off_565 PNG RAW [flipped|swapped|bgr]: how many pixels of the raw frame RAW differ from the
-# picture PNG, rounded to RGB565, by more than one step of a field; the frame read as it is,
-# or as it would be with its rows bottom-up, its bytes swapped, or blue and red exchanged.
-off_565() {
-    convert "$1" -depth 8 -compress none ppm:- | tr -s ' \n' '\n\n' | sed '/^$/d' | tail -n +5 > "$WORK/picture.txt"
-    od -An -v -tu2 -w640 "$2" > "$WORK/frame.txt"
-    awk -v mode="${3:-}" '
-        FNR == NR { want[n++] = $1; next }
-        { row[FNR] = $0 }
-        END {
-            off = 0
-            for (y = 0; y < 240; y++) {
-                split(row[mode == "flipped" ? 240 - y : y + 1], v, " ")
-                for (x = 0; x < 320; x++) {
-                    p = v[x + 1]
-                    if (mode == "swapped") p = (p % 256) * 256 + int(p / 256)
-                    r = int(p / 2048); g = int(p / 32) % 64; b = p % 32
-                    if (mode == "bgr") { t = r; r = b; b = t }
-                    i = (y * 320 + x) * 3
-                    dr = int(want[i] / 8) - r; dg = int(want[i + 1] / 4) - g; db = int(want[i + 2] / 8) - b
-                    if (dr > 1 || dr < -1 || dg > 1 || dg < -1 || db > 1 || db < -1) off++
-                }
-            }
-            print off
-        }' "$WORK/picture.txt" "$WORK/frame.txt"
-}
 own_lines='^(md x=-?[0-9]+ y=-?[0-9]+|mu x=-?[0-9]+ y=-?[0-9]+|mm x=-?[0-9]+ y=-?[0-9]+ dx=-?[0-9]+ dy=-?[0-9]+|[0-9]+ frames in [0-9.e+-]+ seconds = [0-9.e+-]+ FPS|No data loaded\.|Using tslib touchscreen)$'
 expect_own_lines() {
     if grep -vqE "$own_lines" "$WORK/out"; then
         fail "$1: standard output holds other lines: $(grep -vE "$own_lines" "$WORK/out" | head -n 3)"
     fi
 }
-# start_bundle [ARG...]: the start script on the stand-in handheld, /dev/fb0 a fresh file.
-start_bundle() {
-    : > "$FB"
-    start_handheld_viewer --bind "$FB:fb0" "${BINDS[@]}" -- "$@"
-}
-
 # The desktop build's picture, on an X server that is gone before the bundle runs.
 start_script=$WIZVIEW
 WIZVIEW=$DESKTOP_WIZVIEW
