@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include "hw/wiz.h"
+#include "shell/x11_window.h"
 
 // Xlib's XIOErrorHandler. SDL loads Xlib itself; wizview does not link it.
 typedef int (*IOErrorHandler)(void* display);
@@ -22,11 +22,7 @@ static int LeaveOnDisplayLoss(void*)
 
 void CatchDisplayLoss()
 {
-    void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (!xlib)
-        return;
     typedef IOErrorHandler (*SetHandler)(IOErrorHandler);
-    if (SetHandler set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler")))
+    if (SetHandler set = reinterpret_cast<SetHandler>(XlibFunction("XSetIOErrorHandler")))
         set(LeaveOnDisplayLoss);
-    dlclose(xlib);
 }

@@ -8,6 +8,8 @@
 #include "app/notices.h"
 #include "app/quit_signals.h"
 #include "shell/shell.h"
+#include "shell/window_loss.h"
+#include "shell/window_size.h"
 #include "app/standard_streams.h"
 #include "app/usage.h"
 #include "app/video_driver.h"
@@ -49,6 +51,9 @@ int main(int argc, char** argv)
     // A replay file is read through before anything is opened: a bad one ends the run here.
     if (!StartReplay(getenv("WIZVIEW_REPLAY")))
         exit(REPLAY_FAILED_STATUS);
+    // A replay's pictures are drawn at the recorded sizes, whatever other programs ask for.
+    if (Replaying())
+        HoldWindowSize();
 
     if (WIZ_HardwareOpen() != 0)
         ShutdownAndExit(-1);
@@ -62,6 +67,7 @@ int main(int argc, char** argv)
     // keys, never composed text, so the table it reads is empty.
     setenv("XCOMPOSEFILE", "/dev/null", 1);
     AllowOnlyVisibleVideoDrivers();
+    CatchWindowErrors();
     QuietWaylandMessages();
     const int videoStarted = SDL_Init(SDL_INIT_VIDEO);
     RestoreWaylandMessages();
@@ -100,6 +106,8 @@ int main(int argc, char** argv)
 
     SDL_GL_SetSwapInterval(1);
     SetupProjection(320, 240);
+    WatchForWindowLoss();
+    DecideLargestWindowSize();
 
 #ifdef WIZVIEW_SOURCE_DATA_DIR
     RunViewer(argc, argv, WIZVIEW_SOURCE_DATA_DIR);

@@ -6,11 +6,19 @@
 
 #include <osg/Notify>
 
+#include "shell/window_loss.h"
+
 namespace {
 
+// Once another program destroyed the window, the run is ending; what the scene graph says
+// meanwhile of the frame it was drawing there (a GL error) is left out.
 class NoticesToStandardError : public osg::NotifyHandler {
 public:
-    void notify(osg::NotifySeverity, const char* message) { fputs(message, stderr); }
+    void notify(osg::NotifySeverity, const char* message)
+    {
+        if (!WindowLost())
+            fputs(message, stderr);
+    }
 };
 
 }  // namespace

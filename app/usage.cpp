@@ -31,11 +31,12 @@ const EnvironmentVariable environmentVariables[] = {
     {"OSG_RUN_FRAME_COUNT=N", "end the run after N frames of the model, as after Escape"},
     {"OSG_RUN_FRAME_SCHEME=ON_DEMAND", "draw a frame only when one is needed, which spares the handheld's battery "
                                        "(default: continuously, as a benchmark)"},
-    {"OSG_RUN_MAX_FRAME_RATE=R", "at most R frames a second"},
+    {"OSG_RUN_MAX_FRAME_RATE=R", "at most R frames a second (R more than 0; another value is reported and left out)"},
     {"OSG_NOTIFY_LEVEL", "how much the scene graph says on standard error"},
     {"SDL_VIDEODRIVER", "SDL's video driver (`offscreen` included); without it only drivers that show a window are tried"},
-    {"WIZVIEW_RECORD=FILE", "record the session's input into FILE as it goes, frame by frame"},
-    {"WIZVIEW_REPLAY=FILE", "replay a recorded session: the same pictures on any build; live input then only quits"},
+    {"WIZVIEW_RECORD=FILE", "record the session's input into FILE as it goes, frame by frame (a FIFO is refused)"},
+    {"WIZVIEW_REPLAY=FILE", "replay a recorded session: the same pictures on any build; live input then only quits "
+                            "(a FIFO is refused)"},
 };
 const int environmentVariableCount = sizeof environmentVariables / sizeof environmentVariables[0];
 
@@ -45,7 +46,8 @@ static const char usageTail[] =
     "seconds, 'screenshot FILE', 'model FILE' when the next or previous model shows,\n"
     "'No data loaded.' when the model cannot be read, and the hardware's messages.\n"
     "Standard error: SDL's start-up failures, 'No data loaded from FILE' when the next or\n"
-    "previous model cannot be read, and the scene graph's notices.\n"
+    "previous model cannot be read, a window another program destroyed or resized past\n"
+    "the largest size, and the scene graph's notices.\n"
     "\n"
     "Exit status: 0 after a quit (also when no model loaded); 1 when the window or its GL\n"
     "context cannot be made; 2 when the X server goes away; 3 when the WIZVIEW_REPLAY file\n"

@@ -2,13 +2,32 @@
 
 #include <osg/BlendFunc>
 #include <osg/Geometry>
+#include <osg/ValueObject>
 #include <osg/observer_ptr>
+
+// The size of the page an overlay's camera shows, kept with the camera.
+static const char* const pageWidthName = "pageWidth";
+static const char* const pageHeightName = "pageHeight";
+
+// The overlay over the whole of a window of that size: the page's height across the window's,
+// the page's middle at the window's, as the graphics context keeps a camera that is in the
+// window through its resizes (by the change of the window's aspect).
+static void FitOverlay(osg::Camera& overlay, int windowWidth, int windowHeight)
+{
+    int pageWidth = windowWidth, pageHeight = windowHeight;
+    overlay.getUserValue(pageWidthName, pageWidth);
+    overlay.getUserValue(pageHeightName, pageHeight);
+    overlay.setViewport(0, 0, windowWidth, windowHeight);
+    const double halfWidth = 0.5 * pageHeight * windowWidth / windowHeight;
+    overlay.setProjectionMatrixAsOrtho2D(0.5 * pageWidth - halfWidth, 0.5 * pageWidth + halfWidth, 0, pageHeight);
+}
 
 osg::ref_ptr<osg::Camera> MakeOverlayCamera(int width, int height)
 {
     osg::ref_ptr<osg::Camera> camera = new osg::Camera;
-    camera->setViewport(0, 0, width, height);
-    camera->setProjectionMatrixAsOrtho2D(0, width, 0, height);
+    camera->setUserValue(pageWidthName, width);
+    camera->setUserValue(pageHeightName, height);
+    FitOverlay(*camera, width, height);
     camera->setReferenceFrame(osg::Transform::ABSOLUTE_RF);
     camera->setViewMatrix(osg::Matrix::identity());
     camera->setClearMask(0);
@@ -23,9 +42,14 @@ osg::ref_ptr<osg::Camera> MakeOverlayCamera(int width, int height)
 // top of the screen, and a 240-pixel screen has no room for both.
 static osg::observer_ptr<osg::Camera> pageOnTop;
 
+// Out of the window, a camera misses its resizes: it is fitted to the window as it comes back,
+// else the window's later resizes would scale a viewport that no longer covers it, compounding
+// each change of shape (to billions of pixels wide and less than one high).
 static void PutInWindow(osg::Camera& overlay, osg::GraphicsContext* window, bool shown)
 {
     overlay.setNodeMask(shown ? ~0u : 0);
+    if (shown && window && window->getTraits())
+        FitOverlay(overlay, window->getTraits()->width, window->getTraits()->height);
     overlay.setGraphicsContext(shown ? window : NULL);
 }
 

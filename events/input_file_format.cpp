@@ -1,5 +1,8 @@
 #include "events/input_file_format.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
@@ -38,8 +41,9 @@ const RecordValue buttonValues[valuesInRecord] = {
     {FIELD(button.button), "a mouse button's number is", 1, 255, false},
     UNUSED,
 };
+// Each scroll turned the other way (flipped) is an int too: no wheel gives the most negative.
 const RecordValue wheelValues[valuesInRecord] = {
-    ANY(wheel.x), ANY(wheel.y),
+    {FIELD(wheel.x), "a wheel's scroll is", -largestValue, largestValue, true}, ANY(wheel.y),
     {FIELD(wheel.direction), "a wheel's direction is", SDL_MOUSEWHEEL_NORMAL, SDL_MOUSEWHEEL_FLIPPED, false},
     UNUSED,
 };
@@ -215,6 +219,19 @@ const char* DecodeRecord(const uint8_t* in, SDL_Event& event, char* why, std::si
         SetEventValue(event, kind.values[i].field, v[i]);
     }
     return NULL;
+}
+
+const char* RefusedKindOfFile(mode_t mode, bool devicesTaken)
+{
+    if (S_ISREG(mode) || (S_ISCHR(mode) && devicesTaken))
+        return NULL;
+    if (S_ISDIR(mode))
+        return std::strerror(EISDIR);
+    if (S_ISFIFO(mode))
+        return "it is a FIFO, not a file";
+    if (S_ISSOCK(mode))
+        return "it is a socket, not a file";
+    return "it is a device, not a file";
 }
 
 bool EncodeRecord(const SDL_Event& event, uint8_t* out)

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <stdint.h>
+#include <sys/types.h>
 
 #include <SDL.h>
 
@@ -70,6 +71,11 @@ bool EncodeRecord(const SDL_Event& event, uint8_t* out);
 // Why a record's bytes hold no record (written into why), or NULL when they do: then
 // the record is filled into event.
 const char* DecodeRecord(const uint8_t* in, SDL_Event& event, char* why, std::size_t whySize);
+
+// Why a file of this mode is no recording's to read or write, or NULL for a regular file:
+// a FIFO (whose open waits for its other end, and every write for its reader), a socket, a
+// device, a folder. A character device (/dev/null) is written to where devicesTaken.
+const char* RefusedKindOfFile(mode_t mode, bool devicesTaken);
 
 // The descriptor of the file being replayed, or -1.
 int ReplayedFileDescriptor();

@@ -36,6 +36,21 @@ struct CannotRecord {
     const char* path;
 };
 
+// Writes size bytes in as many writes as it takes; 0, or the error that stopped it.
+int WriteAll(int fd, const uint8_t* bytes, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
 }  // namespace
 
 bool StartRecording(const char* path)
@@ -49,16 +64,33 @@ bool StartRecording(const char* path)
     if (ReplayedFileDescriptor() >= 0 && stat(path, &target) == 0 && fstat(ReplayedFileDescriptor(), &replayed) == 0 &&
         target.st_dev == replayed.st_dev && target.st_ino == replayed.st_ino)
         return cannot("it is the file being replayed");
-    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return cannot(std::strerror(errno));
-    ssize_t written;
-    do
-        written = write(fd, inputFileHeader, headerSize);
-    while (written < 0 && errno == EINTR);
-    if (written != static_cast<ssize_t>(headerSize)) {
-        const int error = written < 0 ? errno : ENOSPC;
+    // Not blocking: a FIFO nobody reads would hold the open for ever, deaf to the quit signals
+    // (and refused then: a reader that stops would hold every write). A file that is there is
+    // not emptied before its header is written, and one made here is removed again when the
+    // header cannot be written (a full disk): a refused recording leaves nothing behind.
+    const int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC;
+    int fd = open(path, flags | O_CREAT | O_EXCL, 0644);
+    const bool made = fd >= 0;
+    if (!made && errno == EEXIST)
+        fd = open(path, flags | O_CREAT, 0644);
+    struct stat kind;
+    if (fd < 0) {
+        const int error = errno;
+        const char* refused = stat(path, &kind) == 0 ? RefusedKindOfFile(kind.st_mode, true) : NULL;
+        return cannot(refused ? refused : std::strerror(error));
+    }
+    const char* refused = fstat(fd, &kind) == 0 ? RefusedKindOfFile(kind.st_mode, true) : std::strerror(errno);
+    if (refused) {
         close(fd);
+        return cannot(refused);
+    }
+    int error = WriteAll(fd, reinterpret_cast<const uint8_t*>(inputFileHeader), headerSize);
+    if (!error && S_ISREG(kind.st_mode) && ftruncate(fd, headerSize) != 0)
+        error = errno;
+    if (error) {
+        close(fd);
+        if (made)
+            unlink(path);
         return cannot(std::strerror(error));
     }
     recordFd = fd;
@@ -91,23 +123,16 @@ void RecordModelTaken()
 // Writes all of frameBytes; on a failure the file is cut back to its last whole frame.
 static bool WriteFrameBytes()
 {
-    std::size_t done = 0;
-    while (done < frameBytes.size()) {
-        const ssize_t n = write(recordFd, &frameBytes[0] + done, frameBytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : ENOSPC;
-            if (ftruncate(recordFd, recordedSize) != 0) {
-                // The file keeps what it has; a replay says where it is cut off.
-            }
-            fprintf(stderr, "Can't record %s any further: %s; it holds the first %lld frames, and the run goes on\n",
-                    recordPath.c_str(), std::strerror(error), recordedFrames);
-            close(recordFd);
-            recordFd = -1;
-            return false;
+    const int error = WriteAll(recordFd, &frameBytes[0], frameBytes.size());
+    if (error) {
+        if (ftruncate(recordFd, recordedSize) != 0) {
+            // The file keeps what it has; a replay says where it is cut off.
         }
-        done += static_cast<std::size_t>(n);
+        fprintf(stderr, "Can't record %s any further: %s; it holds the first %lld frames, and the run goes on\n",
+                recordPath.c_str(), std::strerror(error), recordedFrames);
+        close(recordFd);
+        recordFd = -1;
+        return false;
     }
     recordedSize += static_cast<off_t>(frameBytes.size());
     return true;

@@ -1,5 +1,9 @@
 #include "events/input_recording.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -98,28 +102,50 @@ std::string ReadFrame(FILE* file, long long number, long long& offset, uint64_t&
     return "";
 }
 
-// Why the header is not this version's, or "".
+// The version the header names: the word after the format's name, up to the first byte
+// that is no printable character but a space (or its 16th), read on from the bytes of head
+// after the name; the byte after it in *after (EOF when the file ends there).
+std::string VersionWord(FILE* file, const char* head, std::size_t got, int* after)
+{
+    std::string word;
+    std::size_t at = prefixSize;
+    int c;
+    for (;;) {
+        c = at < got ? static_cast<unsigned char>(head[at++]) : fgetc(file);
+        if (c == EOF || c <= ' ' || c > '~' || word.size() == 16)
+            break;
+        word += static_cast<char>(c);
+    }
+    *after = c;
+    return word;
+}
+
+// Why the header is not this version's, or "". A file that begins with the format's name is
+// taken for a recording, however it goes on.
 std::string CheckHeader(FILE* file)
 {
-    char head[headerSize + 16];
+    char head[headerSize];
     const std::size_t got = fread(head, 1, headerSize, file);
     if (ferror(file))
         return std::strerror(errno);
-    if (got < prefixSize || std::memcmp(head, headerPrefix, prefixSize) != 0)
+    const std::size_t nameSize = prefixSize - 1;
+    if (got < nameSize || std::memcmp(head, headerPrefix, nameSize) != 0)
         return "not a wizview input recording (it does not begin with \"wizview input\")";
     if (got == headerSize && std::memcmp(head, inputFileHeader, headerSize) == 0)
         return "";
-    // Another version: the word after the name, up to the end of its line.
-    std::string version(head + prefixSize, head + got);
-    int c;
-    while (version.find('\n') == std::string::npos && version.size() < 16 && (c = fgetc(file)) != EOF)
-        version += static_cast<char>(c);
-    version = version.substr(0, version.find('\n'));
-    for (std::size_t i = 0; i < version.size(); ++i)
-        if (version[i] < ' ' || version[i] > '~')
-            version[i] = '?';
-    return "it is of version \"" + version + "\" of the recording format; this wizview replays version " +
-           Decimal(INPUT_FILE_VERSION);
+    if (got < headerSize && std::memcmp(head, inputFileHeader, got) == 0)
+        return "cut off inside its header (the file ends at " + OffsetText(static_cast<long long>(got)) + ")";
+    int after = EOF;
+    const std::string version = got > nameSize && head[nameSize] == ' ' ? VersionWord(file, head, got, &after) : "";
+    const std::string ours = Decimal(INPUT_FILE_VERSION);
+    if (version == ours) {
+        char byte[8];
+        snprintf(byte, sizeof byte, "0x%02x", static_cast<unsigned>(after));
+        return "its header \"wizview input " + ours + "\" ends in " + byte + ", not a newline";
+    }
+    if (version.empty())
+        return "its header is not \"wizview input " + ours + "\" and a newline";
+    return "it is of version \"" + version + "\" of the recording format; this wizview replays version " + ours;
 }
 
 }  // namespace
@@ -135,9 +161,19 @@ bool StartReplay(const char* path)
         return true;
     replayPath = path;
     replayFailed = false;
-    FILE* file = fopen(path, "rbe");
-    if (!file) {
+    // Not blocking: a FIFO's open would wait for a writer, deaf to the quit signals. The file
+    // is read through and then again: a replay is read from a file, nothing else.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         SayCannotReplay(std::strerror(errno));
+        return false;
+    }
+    struct stat kind;
+    const char* refused = fstat(fd, &kind) == 0 ? RefusedKindOfFile(kind.st_mode, false) : std::strerror(errno);
+    FILE* file = refused ? NULL : fdopen(fd, "rb");
+    if (!file) {
+        SayCannotReplay(refused ? refused : std::strerror(errno));
+        close(fd);
         return false;
     }
     std::string why = CheckHeader(file);

@@ -5,8 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <csignal>
+#include <cstring>
+#include <exception>
 #include <limits>
 #include <string>
+#include <typeinfo>
+
+#include <cxxabi.h>
 
 #include <pthread.h>
 #include <sys/resource.h>
@@ -87,17 +92,43 @@ static bool QuitRequested()
     return DrainEvents(NULL) != 0;
 }
 
+// Called in a handler: says what it caught, by its type and, for a standard exception, what
+// it says, where that is more than its type's name. Nothing here allocates but the name's
+// demangling, which falls back to the type's own name.
+static void SayWhatWasThrown(const std::string& file, const char* thrower)
+{
+    const char* what = NULL;
+    try {
+        throw;
+    } catch (const std::exception& exception) {
+        what = exception.what();
+    } catch (...) {
+    }
+    const std::type_info* type = abi::__cxa_current_exception_type();
+    int status = -1;
+    char* demangled = type ? abi::__cxa_demangle(type->name(), NULL, NULL, &status) : NULL;
+    const char* name = demangled ? demangled : type ? type->name() : "an exception";
+    if (what && *what && strcmp(what, name) != 0)
+        fprintf(stderr, "Can't read %s: %s threw %s (%s)\n", file.c_str(), thrower, name, what);
+    else
+        fprintf(stderr, "Can't read %s: %s threw %s\n", file.c_str(), thrower, name);
+    free(demangled);
+}
+
 // Reads the model and prepares it for the frames. Whatever a reader or the preparation
-// throws (std::bad_alloc on a huge model) is a model that could not be loaded. Here a long
-// preparation leaves the window as responsive to a quit as a long read does.
+// throws (std::bad_alloc on a huge model) is a model that could not be loaded, said in a
+// line. Here a long preparation leaves the window as responsive to a quit as a long read does.
 static osg::ref_ptr<osg::Node> ReadAndPrepare(const std::string& file, osgDB::Options* options)
 {
     osg::ref_ptr<osg::Node> node;
+    const char* thrower = "the reader";
     try {
         node = osgDB::readNodeFile(file, options);
+        thrower = "its preparation";
         if (node)
             PrepareModel(*node, file.c_str());
     } catch (...) {
+        SayWhatWasThrown(file, thrower);
         node = NULL;
     }
     return node;
@@ -211,12 +242,11 @@ bool WaitForModelRead()
     pthread_mutex_lock(&reading->mutex);
     while (!WaitForReader(*reading, 20)) {
         pthread_mutex_unlock(&reading->mutex);
-        const bool giveUp = QuitRequested();
-        pthread_mutex_lock(&reading->mutex);
-        if (giveUp && !reading->done) {
-            pthread_mutex_unlock(&reading->mutex);
+        // A quit is kept even where the reader ends meanwhile: its record is gone from the
+        // queue, and the frame loop would never see it.
+        if (QuitRequested())
             return false;
-        }
+        pthread_mutex_lock(&reading->mutex);
     }
     pthread_mutex_unlock(&reading->mutex);
     return true;

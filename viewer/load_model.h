@@ -22,7 +22,8 @@ std::size_t ReaderStackSize();
 // request: a quit signal, or in SDL's queue, which it empties meanwhile (DrainEvents),
 // SDL_QUIT, a window's close or Escape (the pad and the touchscreen are polled into the
 // queue once the hardware is open). Returns the model, null when
-// nothing was read, or sets `quit` and returns null when a quit request came first; the
+// nothing was read, or sets `quit` and returns null when a quit request came first (also one
+// taken as the reader ended); the
 // reading thread may then still be in the loader or the optimizer, and the caller must end
 // the process without waiting for it. When the reading thread cannot be started, says so
 // on standard error and returns null: a model that could not be loaded. A fatal signal

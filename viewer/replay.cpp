@@ -1,6 +1,7 @@
 #include "viewer/replay.h"
 
 #include <math.h>
+#include <cstdio>
 #include <cstring>
 
 #include <SDL.h>
@@ -9,12 +10,42 @@
 
 #include "events/input_recording.h"
 #include "shell/shell.h"
+#include "shell/window_size.h"
+#include "shell/x11_window.h"
 #include "viewer/drain_events.h"
 
 static InputFrame replayed;
 static bool turnTimed = false;  // the turn's frame was drawn at turnMicroseconds
 static uint64_t turnMicroseconds = 0;
 static uint64_t lastLiveMicroseconds = 0;
+// The window's size in the replay so far: the recording's start, then each replayed resize.
+static int replayedWidth = 320, replayedHeight = 240;
+static bool saidKeptElsewhere = false;
+
+static int Within(int side)
+{
+    return side < LargestWindowSide() ? side : LargestWindowSide();
+}
+
+// The window has the replay's size whatever another program does to it (a tiling window
+// manager resizes every window it shows), so that the pictures are the recording's. Where
+// the window stays at another size, that is said once: the pictures then differ.
+static void KeepReplayedSize()
+{
+    int width = replayedWidth, height = replayedHeight;
+    if (!window)
+        return;
+    SDL_GetWindowSize(window, &width, &height);
+    if (width == replayedWidth && height == replayedHeight)
+        return;
+    SDL_SetWindowSize(window, replayedWidth, replayedHeight);
+    if (!saidKeptElsewhere && WindowSizeInServer(&width, &height) &&
+        (width != replayedWidth || height != replayedHeight)) {
+        saidKeptElsewhere = true;
+        fprintf(stderr, "The window is kept at %dx%d by another program: the replay's pictures, drawn at the recorded %dx%d, differ from the recording's\n",
+                width, height, replayedWidth, replayedHeight);
+    }
+}
 
 int TakeReplayedInput(osgViewer::GraphicsWindow& graphicsWindow)
 {
@@ -27,12 +58,14 @@ int TakeReplayedInput(osgViewer::GraphicsWindow& graphicsWindow)
     }
     for (std::size_t i = 0; i < replayed.records.size(); ++i) {
         const SDL_Event& record = replayed.records[i];
-        // The window takes the recorded size, so that the picture is the recorded one.
-        if (record.type == SDL_WINDOWEVENT && record.window.event == SDL_WINDOWEVENT_RESIZED && window)
-            SDL_SetWindowSize(window, record.window.data1, record.window.data2);
+        if (record.type == SDL_WINDOWEVENT && record.window.event == SDL_WINDOWEVENT_RESIZED) {
+            replayedWidth = Within(record.window.data1);
+            replayedHeight = Within(record.window.data2);
+        }
         if (TakeRecord(record, graphicsWindow))
             quit = 1;
     }
+    KeepReplayedSize();
     return quit;
 }
 
@@ -94,16 +127,26 @@ void DrawFrame(osgViewer::Viewer& viewer)
     viewer.renderingTraversals();
 }
 
-void RecordStartingSize(int width, int height)
+void TakeStartingSize(int* width, int* height)
 {
-    if (!Recording() || Replaying() || (width == 320 && height == 240))
+    if (Replaying()) {
+        *width = replayedWidth;
+        *height = replayedHeight;
+        KeepReplayedSize();
+        return;
+    }
+    if (KeepWindowWithinLargest(*width, *height)) {
+        *width = Within(*width);
+        *height = Within(*height);
+    }
+    if (!Recording() || (*width == 320 && *height == 240))
         return;
     SDL_Event resized;
     std::memset(&resized, 0, sizeof resized);
     resized.type = SDL_WINDOWEVENT;
     resized.window.event = SDL_WINDOWEVENT_RESIZED;
-    resized.window.data1 = width;
-    resized.window.data2 = height;
+    resized.window.data1 = *width;
+    resized.window.data2 = *height;
     RecordInput(resized);
 }
 

@@ -2,6 +2,7 @@
 
 #include <sched.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -14,6 +15,8 @@
 
 #include "shell/shell.h"
 #include "shell/window_input.h"
+#include "shell/window_loss.h"
+#include "shell/window_size.h"
 #include "hw/wiz.h"
 #include "events/input_recording.h"
 #include "scene/desktop_lighting.h"
@@ -79,6 +82,9 @@ int HandleEvent(const SDL_Event& event)
         return event.window.event == SDL_WINDOWEVENT_CLOSE;
     case SDL_QUIT:
         return 1;
+    case SDL_SYSWMEVENT:
+        TakeResizeRequest(event);
+        return TakeWindowLoss(event);
     case SDL_KEYDOWN:
         return UpdateKeyState(event.key.keysym.scancode, 1);
     case SDL_KEYUP:
@@ -124,19 +130,19 @@ void ReportFrameRate(Uint32 ticks)
 // hundredth of a second; OSG_RUN_MAX_FRAME_RATE holds each turn of the loop to at least
 // its share of a second.
 static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedded& graphicsWindow, int frameLimit,
-                      osg::ref_ptr<osg::Node>& model)
+                      double maxFrameRate, osg::ref_ptr<osg::Node>& model)
 {
     const bool onDemand = viewer.getRunFrameScheme() == osgViewer::ViewerBase::ON_DEMAND;
     // Worked out once: on the handheld each floating-point operation is a call.
-    const bool capped = viewer.getRunMaxFrameRate() > 0;
-    const double cappedFrameSeconds = capped ? 1.0 / viewer.getRunMaxFrameRate() : 0;
+    const bool capped = maxFrameRate > 0;
+    const double cappedFrameSeconds = capped ? 1.0 / maxFrameRate : 0;
     const bool paced = onDemand || capped;
     const osg::Timer& timer = *osg::Timer::instance();
     int quit;
     int frames = 0;
     do {
         const osg::Timer_t start = paced ? timer.tick() : 0;
-        bool rest = capped;
+        bool pace = capped;
         double minFrameSeconds = cappedFrameSeconds;
         WIZ_PollInput();
         quit = Replaying() ? TakeReplayedInput(graphicsWindow) : DrainEvents(&graphicsWindow);
@@ -154,14 +160,17 @@ static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedd
             ReportFrameRate(SDL_GetTicks());
             if (minFrameSeconds == 0)
                 minFrameSeconds = 0.01;
-            rest = true;
+            pace = true;
         }
         if (EndTurn(viewer, draw))
             quit = 1;
-        if (!quit && rest) {
+        if (!quit && pace) {
             const double seconds = timer.delta_s(start, timer.tick());
-            if (seconds < minFrameSeconds)
-                OpenThreads::Thread::microSleep(static_cast<unsigned int>(1e6 * (minFrameSeconds - seconds)));
+            // A rate so low that its share of a second is past what one sleep takes (about 70
+            // minutes) sleeps that long.
+            const double rest = 1e6 * (minFrameSeconds - seconds);
+            if (rest > 0)
+                OpenThreads::Thread::microSleep(rest < UINT_MAX ? static_cast<unsigned int>(rest) : UINT_MAX);
         }
     } while (!quit);
 }
@@ -169,6 +178,7 @@ static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedd
 void RunViewer(int argc, char** argv, const char* sourceDataDir)
 {
     const int frameLimit = FrameLimit();
+    const double maxFrameRate = MaxFrameRate();
     AddBundledDataPaths(sourceDataDir);
     ShowClearColour();
     int quit = 0;
@@ -187,7 +197,7 @@ void RunViewer(int argc, char** argv, const char* sourceDataDir)
         // At the window's size now: a resize while the model loaded was taken then.
         int width = 320, height = 240;
         SDL_GetWindowSize(window, &width, &height);
-        RecordStartingSize(width, height);
+        TakeStartingSize(&width, &height);
         osg::ref_ptr<osgViewer::GraphicsWindowEmbedded> graphicsWindow =
             viewer.setUpViewerAsEmbeddedInWindow(0, 0, ViewerExtent(width), ViewerExtent(height));
         viewer.setSceneData(model.get());
@@ -211,7 +221,7 @@ void RunViewer(int argc, char** argv, const char* sourceDataDir)
         if (placed)
             sched_setaffinity(0, sizeof givenProcessors, &givenProcessors);
 
-        RunFrames(viewer, *graphicsWindow, frameLimit, model);
+        RunFrames(viewer, *graphicsWindow, frameLimit, maxFrameRate, model);
         // A quit while the next model loads ends as one while the first loads.
         if (ReadingModel())
             ShutdownAndAbandon(ReplayFailed() ? REPLAY_FAILED_STATUS : 0);

@@ -1,7 +1,11 @@
 #include "viewer/translate_event.h"
 
+#include "shell/window_size.h"
+
 int ViewerExtent(int pixels)
 {
+    if (pixels > LargestWindowSide())
+        return LargestWindowSide();
     return pixels < 2 ? 2 : pixels;
 }
 
@@ -36,14 +40,14 @@ int TranslateEvent(const SDL_Event& event, osgGA::EventQueue& queue)
         return 1;
     }
     case SDL_MOUSEWHEEL: {
-        // One scroll per record, up or down before left or right.
-        const int flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-        const int y = event.wheel.y * flip, x = event.wheel.x * flip;
+        // One scroll per record, up or down before left or right. A flipped wheel turns the
+        // way round; its values are compared, never negated (no int holds -INT_MIN).
+        const bool flipped = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED;
         osgGA::GUIEventAdapter::ScrollingMotion motion;
-        if (y != 0)
-            motion = y > 0 ? osgGA::GUIEventAdapter::SCROLL_UP : osgGA::GUIEventAdapter::SCROLL_DOWN;
-        else if (x != 0)
-            motion = x > 0 ? osgGA::GUIEventAdapter::SCROLL_RIGHT : osgGA::GUIEventAdapter::SCROLL_LEFT;
+        if (event.wheel.y != 0)
+            motion = (event.wheel.y > 0) != flipped ? osgGA::GUIEventAdapter::SCROLL_UP : osgGA::GUIEventAdapter::SCROLL_DOWN;
+        else if (event.wheel.x != 0)
+            motion = (event.wheel.x > 0) != flipped ? osgGA::GUIEventAdapter::SCROLL_RIGHT : osgGA::GUIEventAdapter::SCROLL_LEFT;
         else
             return 0;
         queue.mouseScroll(motion, queue.getTime());

@@ -3,14 +3,16 @@
 # a time across the machine, since two servers starting at once can pick the same number.
 # -noreset: by default the server resets whenever its last client leaves, and refuses
 # connections meanwhile; a viewer started just then would find no display. -r: no key
-# repeats, so that a key held down by a test, however slow the viewer, is one press.
+# repeats, so that a key held down by a test, however slow the viewer, is one press
+# (XVFB_KEY_REPEAT=1 keeps the server's repeats, for a test of a key held down).
 start_private_xvfb() {
-    local lock display_file lockfd
+    local lock display_file lockfd repeat=-r
+    [ -n "${XVFB_KEY_REPEAT:-}" ] && repeat=
     lock="${TMPDIR:-/tmp}/.wizview-xvfb.lock"
     display_file=$(mktemp)
     exec {lockfd}>>"$lock"
     flock "$lockfd"
-    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset -r 3>"$display_file" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset $repeat 3>"$display_file" >/dev/null 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 200); do
         [ -s "$display_file" ] && break

@@ -3,8 +3,10 @@
 # see handheld/replay_test.sh) on this build: it runs to its end by itself, prints the
 # recorded trace lines and takes the recorded screenshot; with DESKTOP_WIZVIEW (the OpenGL
 # ES 1 and handheld builds) that screenshot is the desktop build's, up to the few pixels the
-# suite allows those builds. On the desktop, a resize recorded and replayed. Then replay
-# files that cannot be replayed, and a recording that cannot be made.
+# suite allows those builds. On the desktop, a resize recorded and replayed; a window another
+# program resizes during a replay, set back to the recorded size, to the same screenshot;
+# a replayed resize past the largest size the viewer draws at. Then replay files that cannot
+# be replayed, and a recording that cannot be made.
 . "$(dirname "$0")/lib.sh"
 data="$(dirname "$0")/data"
 session="$data/handheld-session.wizinput"
@@ -88,7 +90,7 @@ if [ -z "${EMULATED:-}" ]; then
     wait_viewer
     [ "$STATUS" -eq 0 ] || fail "resized while loading: status $STATUS"
     mv "$WORK/cwd/wizview-1.png" "$WORK/loading.png"
-    [ "$(identify -format '%w %h' "$WORK/loading.png")" = "360 280" ] || fail "resized while loading: the screenshot is not 360x280"
+    [ "$(identify -format "%w %h" "$WORK/loading.png")" = "360 280" ] || fail "resized while loading: the screenshot is $(identify -format "%wx%h" "$WORK/loading.png"), not 360x280"
     rm -rf "$WORK/cwd" "$WORK/model.osg"
     cp "$(dirname "$0")/../../data/spaceship.osg" "$WORK/model.osg"
     WIZVIEW_REPLAY="$WORK/loading.wizinput" start_viewer "$WORK/model.osg"
@@ -97,6 +99,32 @@ if [ -z "${EMULATED:-}" ]; then
     differ=$(compare -metric AE "$WORK/loading.png" "$WORK/cwd/wizview-1.png" null: 2>&1 | cut -d' ' -f1 || true)
     [ "$differ" = 0 ] || fail "resized while loading, replayed: $differ pixels of the screenshot differ from the recording's"
     echo "ok: a window resized while the model loaded: the replay starts at that size, to the recorded screenshot"
+
+    # Another program resizes the window during the replay (as a tiling window manager
+    # would): the replay keeps the recorded size, and its screenshot is the recorded one.
+    rm -rf "$WORK/cwd"
+    WIZVIEW_REPLAY=$session OSG_RUN_MAX_FRAME_RATE=25 start_viewer
+    wait_window
+    wait_line '^mm x=160 y=120 ' "the replay's first frame"
+    xdotool windowsize "$WINDOW" 320 200
+    wait_viewer
+    [ "$STATUS" -eq 0 ] || fail "resized during the replay: status $STATUS"
+    ! grep -q '^The window' "$WORK/err" || fail "resized during the replay: standard error says '$(grep '^The window' "$WORK/err")'"
+    differ=$(compare -metric AE "$WORK/this.png" "$WORK/cwd/wizview-1.png" null: 2>&1 | cut -d' ' -f1 || true)
+    [ "$differ" = 0 ] || fail "resized during the replay: $differ pixels of the screenshot differ from the recording's"
+    echo "ok: a window resized to 320x200 during the replay: the replay kept 320x240, to the recorded screenshot"
+
+    # A replayed resize to 32767x32767: drawn at the largest size, said once, to the end.
+    frame='F\001\001\000\350\003\000\000\000\000\000\000'  # drawn, one record, at 1000 us
+    huge='\007\000\000\000\377\177\000\000\377\177\000\000\000\000\000\000\000\000\000\000'
+    back='\007\000\000\000\100\001\000\000\360\000\000\000\000\000\000\000\000\000\000\000'  # 320x240
+    printf "wizview input 1\n$frame$huge$frame$back" > "$WORK/huge.wizinput"
+    WIZVIEW_REPLAY="$WORK/huge.wizinput" start_viewer
+    wait_viewer
+    [ "$STATUS" -eq 0 ] || fail "a replayed resize to 32767x32767: status $STATUS"
+    grep -qx 'A resize to 32767x32767 is past the largest size wizview draws at ([0-9]*x[0-9]*): the window is made [0-9]*x[0-9]*' "$WORK/err" &&
+        [ "$(wc -l < "$WORK/err")" -eq 1 ] || fail "a replayed resize to 32767x32767: standard error is '$(head -c 300 "$WORK/err")'"
+    echo "ok: a replayed resize to 32767x32767: $(cat "$WORK/err")"
 fi
 
 # Files that cannot be replayed: one line on standard error, status 3, nothing opened.

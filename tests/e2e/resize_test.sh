@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Resizing the window resizes the picture: at 640x480 and at 200x100 the clear colour fills
 # the window, the model sits in its middle with the proportions it had at 320x240, and a
-# drag still turns it.
+# drag still turns it. Another program resizing it past the largest size the viewer draws
+# at (32767x32767, as X allows) has it set back, with one line.
 . "$(dirname "$0")/lib.sh"
 
 start_settled_viewer "$WORK/start.png"
@@ -89,6 +90,30 @@ for size in "1 240" "320 1"; do
     echo "ok: a drag at ${width}x$height leaves the camera finite: the model shows again at 320x240"
 done
 
+# Past the largest size: the window is set back to the size the line names (the GL's largest
+# viewport and the machine's memory bound it), and the run goes on.
+# (Not under the emulator: a frame of that size takes it minutes.)
+if [ -z "${EMULATED:-}" ]; then
+    start_viewer
+    wait_window
+    wait_for_model "$WORK/before-huge.png"
+    xdotool windowsize "$WINDOW" 32767 32767
+    wait_lines "$WORK/err" '^A resize to 32767x32767 ' 1 "the resize past the largest size"
+    said=$(cat "$WORK/err")
+    largest=$(sed -n 's/.*(\([0-9]*x[0-9]*\)).*/\1/p' <<< "$said")
+    [ "$said" = "A resize to 32767x32767 is past the largest size wizview draws at ($largest): the window is made $largest" ] ||
+        fail "past the largest size: standard error is '$said'"
+    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+    [ "${WIDTH}x$HEIGHT" = "$largest" ] || fail "past the largest size: the window is ${WIDTH}x$HEIGHT, not $largest"
+    xdotool windowsize "$WINDOW" 320 240
+    wait_window
+    wait_for_model "$WORK/after-huge.png"
+    press_escape
+    wait_viewer
+    [ "$STATUS" -eq 0 ] || fail "past the largest size: status $STATUS"
+    echo "ok: resized to 32767x32767: set back to $largest, said once; back at 320x240 the model shows"
+fi
+
 # A resize while the model loads (from a FIFO, written once the window has its new size):
 # the first frames fill the new size, the model in their middle.
 mkfifo "$WORK/later.osg"
@@ -105,3 +130,21 @@ press_escape
 wait_viewer
 [ "$STATUS" -eq 0 ] || fail "resized while loading: status $STATUS"
 echo "ok: resized while loading: the first frames fill 640x480, the model centred at $cx,$cy"
+
+# Under a window manager (one of ours, which does as each request asks): a resize reaches the
+# window through it, and the picture fills it. Resizes are the manager's then: had the viewer
+# taken them itself, its own resize would come back to it as a request, for ever.
+: "${PASS_THROUGH_WM:?PASS_THROUGH_WM must name the pass-through window manager}"
+"$PASS_THROUGH_WM" > "$WORK/wm.out" &
+HELPER_PIDS+=($!)
+for _ in $(seq $((100 * PATIENCE))); do grep -qx ready "$WORK/wm.out" && break; sleep 0.1; done
+grep -qx ready "$WORK/wm.out" || fail "the window manager did not start"
+start_viewer
+wait_window
+wait_for_model "$WORK/managed.png"
+xdotool windowsize "$WINDOW" 400 300
+wait_filled "$WORK/managed.png" 400 300 "managed"
+press_escape
+wait_viewer
+[ "$STATUS" -eq 0 ] || fail "managed: status $STATUS"
+echo "ok: under a window manager, resized to 400x300 through it: the picture fills the window"

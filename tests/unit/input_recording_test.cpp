@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,10 +21,33 @@
 #include "events/event_records.h"
 #include "events/input_file_format.h"
 #include "events/input_recording.h"
+#include "tests/support/standard_error.h"
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
+
+// A file-size limit for as long as it lives, its signal ignored: a write past it fails with
+// EFBIG, as one on a full disk fails with ENOSPC.
+struct FileSizeLimit {
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &previous);
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &before);
+        rlimit limited = previous;
+        limited.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        sigaction(SIGXFSZ, &before, nullptr);
+    }
+    rlimit previous;
+    struct sigaction before;
+};
 
 struct RecordingFiles : ::testing::Test {
     std::string folder;
@@ -288,6 +312,11 @@ TEST_F(RecordingFiles, ABadFileIsRefusedInOneLineAndNothingOfItReplayed)
     version10[14] = '1';
     version10[15] = '0';
     version10.push_back('\n');
+    // A file that begins with the format's name is taken for a recording: cut short, or with its
+    // newline turned into a carriage return by a transfer in text mode.
+    const Bytes nameAlone(header.begin(), header.begin() + 13), noNewline(header.begin(), header.begin() + 15);
+    Bytes carriageReturn = With({GoodFrame});
+    carriageReturn[15] = '\r';
 
     const std::vector<BadFile> cases = {
         {"empty", {}, "not a wizview input recording"},
@@ -295,6 +324,9 @@ TEST_F(RecordingFiles, ABadFileIsRefusedInOneLineAndNothingOfItReplayed)
         {"the header cut off", cutHeader, "not a wizview input recording"},
         {"version 2", version2, "it is of version \"2\" of the recording format; this wizview replays version 1"},
         {"version 10", version10, "it is of version \"10\" of the recording format"},
+        {"the format's name alone", nameAlone, "cut off inside its header (the file ends at byte 13)"},
+        {"cut before the header's newline", noNewline, "cut off inside its header (the file ends at byte 15)"},
+        {"a carriage return for the newline", carriageReturn, "its header \"wizview input 1\" ends in 0x0d, not a newline"},
         {"cut inside a frame's head", With({GoodFrame, [](Bytes& b) { Append(b, {'F', 1, 0}); }}),
          "cut off inside frame 2 (the file ends at byte 51)"},
         {"cut inside a record", With({GoodFrame, [](Bytes& b) { AppendFrame(b, 1, 2, 2000); AppendRecord(b, 9); b.resize(b.size() + 5); }}),
@@ -318,6 +350,10 @@ TEST_F(RecordingFiles, ABadFileIsRefusedInOneLineAndNothingOfItReplayed)
         {"mouse button 0", With({FrameOf<4, 1, 1, 0, 0>}), "a mouse button's number is 0 (1 to 255)"},
         {"mouse button 256", With({FrameOf<5, 1, 1, 256, 0>}), "a mouse button's number is 256 (1 to 255)"},
         {"wheel direction 2", With({FrameOf<6, 0, 1, 2, 0>}), "a wheel's direction is 2 (0 or 1)"},
+        // Scrolls whose flipped direction no int holds.
+        {"wheel y of -2^31", With({FrameOf<6, 0, INT32_MIN, 1, 0>}),
+         "a wheel's scroll is 0 by -2147483648 (-2147483647 to 2147483647 each)"},
+        {"wheel x of -2^31", With({FrameOf<6, INT32_MIN, 0, 0, 0>}), "a wheel's scroll is -2147483648 by 0"},
         {"resize to width 0", With({FrameOf<7, 0, 240, 0, 0>}), "a window's new size is 0 by 240 (1 to 32767 each)"},
         {"resize past 32767", With({FrameOf<7, 320, 32768, 0, 0>}), "a window's new size is 320 by 32768"},
         {"a close with a value", With({FrameOf<8, 0, 0, 1, 0>}), "value 3 of this kind of record is 1, not 0"},
@@ -338,12 +374,16 @@ TEST_F(RecordingFiles, ABadFileIsRefusedInOneLineAndNothingOfItReplayed)
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     }
 
-    for (const std::string& path : {Path("missing"), folder}) {
+    // A FIFO is refused before it is opened: opening one that nobody writes would wait for ever.
+    const std::string fifo = Path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::vector<std::pair<std::string, std::string>> unopened = {
+        {Path("missing"), "No such file or directory"}, {folder, "Is a directory"}, {fifo, "it is a FIFO, not a file"}};
+    for (const auto& [path, expected] : unopened) {
         testing::internal::CaptureStderr();
         EXPECT_FALSE(StartReplay(path.c_str()));
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_FALSE(Replaying());
-        const std::string expected = path == folder ? "Is a directory" : "No such file or directory";
         EXPECT_EQ(said, "Can't replay " + path + ": " + expected + "\n");
     }
 }
@@ -384,9 +424,13 @@ TEST_F(RecordingFiles, AFileCutDuringTheReplayEndsItThere)
 TEST_F(RecordingFiles, ARecordingThatCannotBeMadeIsSaidOnce)
 {
     const std::string noFolder = Path("no/such/folder");
+    // A FIFO nobody reads would hold the open for ever, and one somebody reads, every write.
+    const std::string fifo = Path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::vector<std::pair<std::string, std::string>> cases = {
         {noFolder, "Can't record " + noFolder + ": No such file or directory; the run goes on without recording\n"},
         {"/dev/full", "Can't record /dev/full: No space left on device; the run goes on without recording\n"},
+        {fifo, "Can't record " + fifo + ": it is a FIFO, not a file; the run goes on without recording\n"},
     };
     for (const auto& [path, expected] : cases) {
         testing::internal::CaptureStderr();
@@ -411,30 +455,39 @@ TEST_F(RecordingFiles, TheFileBeingReplayedIsNotRecordedOver)
     EXPECT_EQ(ReadAll(path), bytes);
 }
 
+// A recording whose header cannot be written (a full disk; here a file-size limit) leaves no
+// empty file behind, which a replay would take for a file of another format.
+TEST_F(RecordingFiles, ARecordingRefusedAtItsHeaderLeavesNoFile)
+{
+    const std::string path = Path("refused");
+    bool started = true;
+    const std::string said = StandardErrorOf([&] {
+        const FileSizeLimit limit(10);
+        started = StartRecording(path.c_str());
+    });
+    EXPECT_FALSE(started);
+    EXPECT_EQ(said, "Can't record " + path + ": File too large; the run goes on without recording\n");
+    struct stat left;
+    EXPECT_NE(stat(path.c_str(), &left), 0) << "a file of " << left.st_size << " bytes is left";
+}
+
 // A file that stops growing (a full disk; here a file-size limit) keeps its whole frames.
 TEST_F(RecordingFiles, AWriteThatFailsLeavesTheFileAtItsLastWholeFrame)
 {
     const std::string path = Path("limited");
-    const rlim_t limit = 16 + 10 * (12 + 20) + 7;  // ten whole frames of one record, and a bit
-    rlimit previous;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    struct sigaction ignore = {}, before;
-    ignore.sa_handler = SIG_IGN;
-    ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &before), 0);
-    rlimit limited = previous;
-    limited.rlim_cur = limit;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-
-    ASSERT_TRUE(StartRecording(path.c_str()));
-    testing::internal::CaptureStderr();
-    for (int frame = 1; frame <= 30; ++frame) {
-        RecordInput(MakeMouseMotionRecord(frame, frame, 1, 1));
-        RecordFrame(static_cast<std::uint64_t>(frame) * 1000, true);
+    bool recording = true;
+    std::string said;
+    {
+        const FileSizeLimit limit(16 + 10 * (12 + 20) + 7);  // ten whole frames of one record, and a bit
+        ASSERT_TRUE(StartRecording(path.c_str()));
+        testing::internal::CaptureStderr();
+        for (int frame = 1; frame <= 30; ++frame) {
+            RecordInput(MakeMouseMotionRecord(frame, frame, 1, 1));
+            RecordFrame(static_cast<std::uint64_t>(frame) * 1000, true);
+        }
+        said = testing::internal::GetCapturedStderr();
+        recording = Recording();
     }
-    const std::string said = testing::internal::GetCapturedStderr();
-    const bool recording = Recording();
-    setrlimit(RLIMIT_FSIZE, &previous);
-    sigaction(SIGXFSZ, &before, nullptr);
 
     EXPECT_FALSE(recording);
     EXPECT_EQ(said, "Can't record " + path + " any further: File too large; it holds the first 10 frames, and the run goes on\n");

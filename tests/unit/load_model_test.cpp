@@ -1,6 +1,12 @@
 // What the loader does with a model's images: textures naming one file share one image,
-// read once, and nothing but the textures holds it once the model is loaded.
+// read once, and nothing but the textures holds it once the model is loaded. A reader that
+// throws is a model not loaded, with a line saying what it threw. A quit taken while the
+// reader finishes is not lost.
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <unistd.h>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,9 +18,13 @@
 #include <osg/Image>
 #include <osg/NodeVisitor>
 #include <osg/Texture2D>
+#include <osgDB/FileNameUtils>
+#include <osgDB/ReaderWriter>
+#include <osgDB/Registry>
 #include <osgDB/WriteFile>
 
 #include "tests/support/models.h"
+#include "viewer/drain_events.h"
 #include "viewer/load_model.h"
 
 namespace {
@@ -114,6 +124,91 @@ TEST_F(LoadedImages, TexturesNamingOneFileShareItsImageAndNothingElseKeepsIt)
     // Held by its two textures alone: the loader's cache let go of it.
     EXPECT_EQ(grey[0]->referenceCount(), 2);
     EXPECT_EQ(light[0]->referenceCount(), 1);
+}
+
+// Reads files named *.throws by throwing what the file's first word says.
+class ThrowingReader : public osgDB::ReaderWriter {
+public:
+    ThrowingReader() { supportsExtension("throws", "a reader that throws"); }
+    const char* className() const override { return "ThrowingReader"; }
+    ReadResult readNode(const std::string& file, const Options*) const override
+    {
+        if (!acceptsExtension(osgDB::getLowerCaseFileExtension(file)))
+            return ReadResult::FILE_NOT_HANDLED;
+        std::ifstream in(file);
+        std::string word;
+        in >> word;
+        if (word == "runtime_error")
+            throw std::runtime_error("the third chunk is cut off");
+        if (word == "bad_alloc")
+            throw std::bad_alloc();
+        throw 42;
+    }
+};
+
+TEST_F(LoadedImages, AReaderThatThrowsIsAModelNotLoadedAndSaysWhat)
+{
+    osg::ref_ptr<ThrowingReader> reader = new ThrowingReader;
+    osgDB::Registry::instance()->addReaderWriter(reader.get());
+    const struct {
+        const char* word;
+        const char* said;
+    } cases[] = {
+        {"runtime_error", "the reader threw std::runtime_error (the third chunk is cut off)"},
+        {"bad_alloc", "the reader threw std::bad_alloc"},
+        {"int", "the reader threw int"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        const std::string model = folder + "/" + c.word + ".throws";
+        std::ofstream(model) << c.word << "\n";
+        int quit = 0;
+        testing::internal::CaptureStderr();
+        osg::ref_ptr<osg::Node> loaded = LoadModel(model.c_str(), nullptr, quit);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(loaded.valid());
+        EXPECT_EQ(quit, 0);
+        EXPECT_EQ(said, "Can't read " + model + ": " + c.said + "\n");
+    }
+    osgDB::Registry::instance()->removeReaderWriter(reader.get());
+}
+
+// Reads files named *.afterquit once the quit queued ahead of the read has been taken: the
+// wait for the reader takes it, and finishes its turn with the records queued behind it,
+// while the reader ends.
+class ReaderEndingAsTheQuitIsTaken : public osgDB::ReaderWriter {
+public:
+    ReaderEndingAsTheQuitIsTaken() { supportsExtension("afterquit", "a reader that ends as a quit is taken"); }
+    const char* className() const override { return "ReaderEndingAsTheQuitIsTaken"; }
+    ReadResult readNode(const std::string& file, const Options*) const override
+    {
+        if (!acceptsExtension(osgDB::getLowerCaseFileExtension(file)))
+            return ReadResult::FILE_NOT_HANDLED;
+        SDL_Event quit;
+        while (SDL_PeepEvents(&quit, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0)
+            usleep(100);
+        return new osg::Group;
+    }
+};
+
+TEST_F(LoadedImages, AQuitTakenAsTheReaderEndsIsKept)
+{
+    osg::ref_ptr<ReaderEndingAsTheQuitIsTaken> reader = new ReaderEndingAsTheQuitIsTaken;
+    osgDB::Registry::instance()->addReaderWriter(reader.get());
+    const std::string model = folder + "/model.afterquit";
+    std::ofstream(model) << "\n";
+    SDL_Event record;
+    std::memset(&record, 0, sizeof record);
+    record.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&record), 1);
+    record.type = SDL_USEREVENT;
+    for (int i = 1; i < MAX_RECORDS_PER_DRAIN; ++i)
+        ASSERT_EQ(SDL_PushEvent(&record), 1);
+    int quit = 0;
+    osg::ref_ptr<osg::Node> loaded = LoadModel(model.c_str(), nullptr, quit);
+    EXPECT_EQ(quit, 1) << "the quit was taken and dropped: the run would go on to the frames";
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    osgDB::Registry::instance()->removeReaderWriter(reader.get());
 }
 
 }  // namespace

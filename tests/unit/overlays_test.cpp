@@ -1,5 +1,11 @@
 // The statistics and the help add nothing to the viewer until their key first shows them,
-// then add their cameras once, in the window while shown and out of it while hidden.
+// then add their cameras once, in the window while shown and out of it while hidden; shown
+// again after the window was resized, they fill it as if they had been shown throughout.
+#include <cmath>
+#include <iterator>
+#include <utility>
+#include <vector>
+
 #include <osg/Geometry>
 #include <osg/Group>
 #include <osg/NodeVisitor>
@@ -286,6 +292,76 @@ TEST_F(Overlays, TheHelpAndTheStatisticsPageNeverShowTogether)
         // The page was made first, the help second.
         const bool help = viewer_.getNumSlaves() > 1 && viewer_.getSlave(1)._camera->getGraphicsContext();
         EXPECT_EQ(help, row.help);
+    }
+}
+
+// Where a page camera draws: its viewport and the part of its page the projection shows.
+struct PageFit {
+    double x, y, width, height;
+    double left, right, bottom, top;
+};
+
+PageFit FitOf(const osg::Camera& camera)
+{
+    const osg::Viewport& v = *camera.getViewport();
+    PageFit fit = {v.x(), v.y(), v.width(), v.height(), 0, 0, 0, 0};
+    double near, far;
+    EXPECT_TRUE(camera.getProjectionMatrixAsOrtho(fit.left, fit.right, fit.bottom, fit.top, near, far));
+    return fit;
+}
+
+void ExpectSameFit(const PageFit& got, const PageFit& want)
+{
+    EXPECT_EQ(got.x, want.x);
+    EXPECT_EQ(got.y, want.y);
+    EXPECT_EQ(got.width, want.width);
+    EXPECT_EQ(got.height, want.height);
+    for (const auto& [a, b] : {std::pair(got.left, want.left), std::pair(got.right, want.right),
+                               std::pair(got.bottom, want.bottom), std::pair(got.top, want.top)})
+        EXPECT_NEAR(a, b, 1e-6 * (1 + std::abs(b)));
+}
+
+// A page hidden while the window is resized, to shapes far apart, and shown again draws
+// where a page shown throughout those resizes draws: a viewport that left the window kept
+// its old size, and each later resize scaled it again, until it was billions of pixels wide
+// and less than one high (the GL then refused it).
+TEST_F(Overlays, APageShownAgainAfterResizesFillsTheWindowAsIfShownThroughout)
+{
+    const int sizes[][2] = {{640, 100}, {100, 600}, {489, 14}, {28, 417}, {322, 223}};
+    for (int key : {'\t', 'f'}) {
+        SCOPED_TRACE(key == 'f' ? "the statistics page" : "the help");
+        // The statistics go from off to the frame rate line, to the page, to off.
+        const int showTaps = key == 'f' ? 2 : 1;
+        const auto show = [&] { for (int i = 0; i < showTaps; ++i) Tap(key); };
+        Resize(320, 240);
+        show();
+        ASSERT_EQ(SlavesInWindow(), 1u);
+        osg::Camera* page = nullptr;
+        for (unsigned int i = 0; i < viewer_.getNumSlaves(); ++i)
+            if (viewer_.getSlave(i)._camera->getGraphicsContext())
+                page = viewer_.getSlave(i)._camera.get();
+        ASSERT_NE(page, nullptr);
+        // Shown throughout: the fit at each size.
+        std::vector<PageFit> throughout;
+        for (const auto& size : sizes) {
+            Resize(size[0], size[1]);
+            throughout.push_back(FitOf(*page));
+            EXPECT_EQ(throughout.back().width, size[0]);
+            EXPECT_EQ(throughout.back().height, size[1]);
+        }
+        // Hidden during each resize, shown after it, over and over.
+        for (int round = 0; round < 20; ++round) {
+            for (size_t i = 0; i < std::size(sizes); ++i) {
+                SCOPED_TRACE(testing::Message() << "round " << round << ", " << sizes[i][0] << "x" << sizes[i][1]);
+                Tap(key);
+                ASSERT_EQ(SlavesInWindow(), 0u);
+                Resize(sizes[i][0], sizes[i][1]);
+                show();
+                ASSERT_EQ(SlavesInWindow(), 1u);
+                ExpectSameFit(FitOf(*page), throughout[i]);
+            }
+        }
+        Tap(key);
     }
 }
 

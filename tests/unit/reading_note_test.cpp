@@ -2,29 +2,16 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "shell/reading_note.h"
+#include "tests/support/standard_error.h"
 
 namespace {
 
 // What WriteReadingNote writes to standard error for a signal.
 std::string NoteFor(int signal)
 {
-    int ends[2];
-    EXPECT_EQ(pipe(ends), 0);
-    const int savedError = dup(2);
-    dup2(ends[1], 2);
-    WriteReadingNote(signal);
-    dup2(savedError, 2);
-    close(savedError);
-    close(ends[1]);
-    std::string written;
-    char buffer[256];
-    for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;)
-        written.append(buffer, static_cast<size_t>(n));
-    close(ends[0]);
-    return written;
+    return StandardErrorOf([&] { WriteReadingNote(signal); });
 }
 
 struct NoteCase {

@@ -1,3 +1,5 @@
+#include <cstdint>
+
 #include <osg/Timer>
 #include <osgGA/EventQueue>
 #include <gtest/gtest.h>
@@ -128,6 +130,10 @@ TEST_F(Adapter, WheelRecordsBecomeScrolls)
         {-1, 0, SDL_MOUSEWHEEL_FLIPPED, GEA::SCROLL_RIGHT},
         {1, -1, SDL_MOUSEWHEEL_NORMAL, GEA::SCROLL_DOWN},  // up or down comes first
         {0, 0, SDL_MOUSEWHEEL_NORMAL, -1},
+        // The most an int scrolls down or left, flipped: no value is negated.
+        {0, INT32_MIN, SDL_MOUSEWHEEL_FLIPPED, GEA::SCROLL_UP},
+        {INT32_MIN, 0, SDL_MOUSEWHEEL_FLIPPED, GEA::SCROLL_RIGHT},
+        {0, INT32_MIN, SDL_MOUSEWHEEL_NORMAL, GEA::SCROLL_DOWN},
     };
     for (const WheelCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "x " << c.x << ", y " << c.y << ", direction " << c.direction);
