@@ -153,18 +153,23 @@ static void* RunReader(void* argument)
     return NULL;
 }
 
+size_t ReaderStackSizeFor(bool known, rlim_t limit)
+{
+    if (!known)
+        return ORDINARY_STACK_LIMIT + READER_STACK_HEADROOM;
+    // Compared in rlim_t, which holds any limit (RLIM_INFINITY its largest value).
+    if (limit > READER_STACK_BOUND - READER_STACK_HEADROOM)
+        return READER_STACK_BOUND;
+    return std::max(ORDINARY_STACK_LIMIT, static_cast<size_t>(limit)) + READER_STACK_HEADROOM;
+}
+
 size_t ReaderStackSize()
 {
-    const size_t ordinary = 8u << 20;
     rlimit limit;
     limit.rlim_cur = 0;
     limit.rlim_max = 0;
-    if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return UNLIMITED_READER_STACK;
-    // In rlim_t: a limit beyond a 32-bit size_t asks for the most there is, which fails to start.
-    const rlim_t wanted = std::max<rlim_t>(ordinary, limit.rlim_cur) + READER_STACK_HEADROOM;
-    const size_t most = std::numeric_limits<size_t>::max();
-    return wanted > most ? most : static_cast<size_t>(wanted);
+    const bool known = getrlimit(RLIMIT_STACK, &limit) == 0;
+    return ReaderStackSizeFor(known, limit.rlim_cur);
 }
 
 // The reader takes no signals but the fatal ones: the quit signals are this thread's to

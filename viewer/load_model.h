@@ -4,17 +4,25 @@
 #include <cstddef>
 #include <string>
 
+#include <sys/resource.h>
+
 #include <osg/Node>
 #include <osg/ref_ptr>
 #include <osgDB/Options>
 
 // The reading thread's stack: at least what an ordinary main thread's stack may grow to
-// (the stack limit, 8 MiB by default), so that whatever the scene graph reads on a main
-// thread it reads there too, and a little more for the preparation that follows the read.
-// Without a limit, UNLIMITED_READER_STACK. docs/reference.md has the depths each reads.
+// (the stack limit, ORDINARY_STACK_LIMIT by default), so that whatever the scene graph
+// reads on a main thread it reads there too, and a little more for the preparation that
+// follows the read; never more than READER_STACK_BOUND, which leaves the rest of a 64 MB
+// handheld to the program (also without a limit). When the limit cannot be read (getrlimit
+// fails on kernels before 2.6.36 with a C library that has no fallback from prlimit64),
+// the size for the ordinary limit. docs/reference.md has the depths each reads.
+const std::size_t ORDINARY_STACK_LIMIT = 8u << 20;
 const std::size_t READER_STACK_HEADROOM = 1u << 20;
-const std::size_t UNLIMITED_READER_STACK = 64u << 20;
+const std::size_t READER_STACK_BOUND = 16u << 20;
 std::size_t ReaderStackSize();
+// The same for a stack limit that was read (`known`; RLIM_INFINITY for none) or not.
+std::size_t ReaderStackSizeFor(bool known, rlim_t limit);
 
 // Reads the named model with the options and runs the scene-graph library's optimizer on
 // it (osgviewer's default optimizations, or those OSG_OPTIMIZER names; OFF for none), on a

@@ -33,4 +33,6 @@ set(ENV{PKG_CONFIG_SYSROOT_DIR} "${WIZVIEW_SYSROOT}")
 set(ENV{PKG_CONFIG_LIBDIR}
     "${WIZVIEW_SYSROOT}/usr/lib/arm-linux-gnueabi/pkgconfig:${WIZVIEW_SYSROOT}/usr/share/pkgconfig")
 
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm -L "${WIZVIEW_SYSROOT}")
+# On the handheld's processor: qemu-arm's default is far newer than an ARM926 and runs
+# instructions (ARMv6 barriers, ldrex/strex) that would die of SIGILL on the device.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm -cpu arm926 -L "${WIZVIEW_SYSROOT}")

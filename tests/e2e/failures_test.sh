@@ -35,18 +35,15 @@ run_case "missing model" 0 out "^No data loaded\.$" -- "$WORK/no such model.osg"
 [ "$(cat "$WORK/out")" = "No data loaded." ] || fail "missing model: stdout is not exactly the one line"
 run_case "an unknown option is a model name" 0 out "^No data loaded\.$" -- --no-such-option
 
-# The thread that reads the model cannot start: its stack follows the stack limit, and a
-# limit of a petabyte is more than any address space here. (llvmpipe starts no threads of
-# its own then, which would not start either and leave its context waiting for them.)
-if [ -n "${EMULATED:-}" ]; then
-    echo "skipped under the emulator: qemu-arm gives the program's main thread a stack of the stack limit, and cannot start it"
-else
-    echo 'Group { }' > "$WORK/empty.osg"
-    status=0
-    (cd "$WORK" && timeout $((30 * PATIENCE)) env LP_NUM_THREADS=0 bash -c 'ulimit -s 1000000000000 && exec "$0" "$1"' \
-        "$WIZVIEW" "$WORK/empty.osg" >"$WORK/out" 2>"$WORK/err") || status=$?
-    [ "$status" -eq 0 ] || fail "no reading thread: status $status, expected 0"
-    [ "$(cat "$WORK/out")" = "No data loaded." ] || fail "no reading thread: stdout is '$(cat "$WORK/out")'"
-    grep -qx "Can't start a thread to read $WORK/empty.osg" "$WORK/err" || fail "no reading thread: stderr lacks the line: $(head -n 3 "$WORK/err")"
-    echo "ok: no reading thread: one line, No data loaded., status 0"
-fi
+# The thread that reads the model cannot start (the probe makes every pthread_create fail,
+# as where no stack can be had for it; llvmpipe then starts no threads of its own, which
+# would not start either and leave its context waiting for them).
+echo 'Group { }' > "$WORK/empty.osg"
+probe_on
+PROBE_NO_THREADS=1 LP_NUM_THREADS=0 start_viewer "$WORK/empty.osg"
+probe_off
+wait_viewer
+[ "$STATUS" -eq 0 ] || fail "no reading thread: status $STATUS, expected 0"
+[ "$(cat "$WORK/out")" = "No data loaded." ] || fail "no reading thread: stdout is '$(cat "$WORK/out")'"
+grep -qx "Can't start a thread to read $WORK/empty.osg" "$WORK/err" || fail "no reading thread: stderr lacks the line: $(head -n 3 "$WORK/err")"
+echo "ok: no reading thread: one line, No data loaded., status 0"

@@ -8,10 +8,11 @@
 . "$(dirname "$0")/lib.sh"
 : "${PROBE:?}" "${KEY_BURST:?}"
 if [ -n "${EMULATED:-}" ]; then
-    # The bound is our SDL2's (patches/sdl2/04-x11-bounded-event-pump.patch); the handheld
-    # has no X server, and its input comes a few records a frame from the pad and the
-    # touchscreen.
-    echo "SKIPPED: under the emulator the viewer draws into Xvfb through Debian's armel SDL2, which takes a whole burst in one fetch"
+    # The bound is our SDL2's X11 driver's (patches/sdl2/04-x11-bounded-event-pump.patch),
+    # tested on the desktop builds; the handheld has no X server, and its input comes a few
+    # records a frame from the pad and the touchscreen. (The emulated build's X11 SDL is
+    # ours too, and passes it, in some 20 s.)
+    echo "SKIPPED: under the emulator: the bound is the X11 driver's, which the handheld has not; the desktop builds test it"
     exit 77
 fi
 

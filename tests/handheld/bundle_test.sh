@@ -7,8 +7,10 @@
 # SDL_VIDEODRIVER unset: the picture is read from /dev/fb0, which the stand-in writes. The
 # bundle's loader, which the start script runs, is wrapped (this machine runs armel programs
 # only through qemu-arm -L ROOT), not the script.
-#   0. no ELF file of the bundle needs Mesa's GL ES or EGL by name; the bundle's README lists
-#      the GL ES entry points the binary imports;
+#   0. no ELF file of the bundle needs Mesa's GL ES or EGL by name, nor holds an instruction
+#      the handheld's ARMv5 processor lacks (an ARMv6 barrier or exclusive access: the scan
+#      finds the CP15 barrier of Debian's armel SDL); the bundle's README lists the GL ES
+#      entry points the binary imports;
 #   1. the spaceship appears in /dev/fb0 and is the desktop build's picture (DESKTOP_WIZVIEW)
 #      within RGB565 rounding, a comparison that a flipped or wrongly packed frame fails; a pad
 #      button turns it, a touch through tslib moves it, Escape ends the run with status 0 and
@@ -42,7 +44,9 @@ fi
 : "${GLES_STANDIN:?GLES_STANDIN must name the stand-in libopengles_lite.so}"
 
 # 0. Every library an ELF file of the bundle needs is the base system's or the bundle's, and
-# none is Mesa's GL ES or EGL.
+# none is Mesa's GL ES or EGL; no file holds code the handheld's ARM926 cannot run.
+elf_armv6_instructions "$SYSROOT/usr/lib/arm-linux-gnueabi/libSDL2-2.0.so.0" | grep -q 'mcr.*15, 0, r[0-9]*, cr7, cr10, {5}' ||
+    fail "the scan does not find the CP15 barrier in Debian's armel SDL: it would find none anywhere"
 elf_files=0
 while IFS= read -r -d '' file; do
     readelf -h "$file" >/dev/null 2>&1 || continue
@@ -52,13 +56,15 @@ while IFS= read -r -d '' file; do
         [ -e "$APP/lib/$name" ] || printf '%s\n' "${base[@]}" | grep -qxF -- "$name" ||
             fail "$(basename "$file") needs $name, which is neither the base system's nor in the bundle"
     done
+    armv6=$(elf_armv6_instructions "$file" | head -n 3)
+    [ -z "$armv6" ] || fail "${file#"$APP/"} holds instructions an ARMv5 processor does not have: $(echo $armv6)"
 done < <(find "$APP" -type f -print0)
 imports=$(readelf --dyn-syms -W "$APP/bin/wizview" | awk '$7 == "UND" { sub(/@.*/, "", $8); print $8 }' | grep -E '^(gl|egl)[A-Z]' || true)
 [ -n "$imports" ] || fail "bin/wizview imports no GL ES entry point"
 for name in $imports; do
     grep -qw -- "$name" "$APP/README" || fail "the README does not list $name, which bin/wizview imports"
 done
-echo "ok: $elf_files ELF files need nothing of Mesa's by name; the README lists the $(wc -w <<<"$imports") GL ES entry points of bin/wizview"
+echo "ok: $elf_files ELF files need nothing of Mesa's by name and hold no ARMv6 instruction; the README lists the $(wc -w <<<"$imports") GL ES entry points of bin/wizview"
 
 make_bundle_root
 if x=$(find "$ROOT" -name 'libX11.so*' -o -name 'libXext.so*' | grep .); then
@@ -69,8 +75,9 @@ fi
 # and the root's only where the bundle carries no such library; libopengles_lite.so is the
 # stand-in at /lib of the root; the files named are among them, from the bundle.
 check_memory() {
-    local file bundled=0 rooted=0
-    sed -E 's/^([^ ]+ +){5}//' "/proc/$VIEWER_PID/maps" | grep '^/' | sort -u > "$WORK/mapped"
+    local file bundled=0 rooted=0 pid
+    pid=$(binary_pid) || exit 1
+    sed -E 's/^([^ ]+ +){5}//' "/proc/$pid/maps" | grep '^/' | sort -u > "$WORK/mapped"
     while IFS= read -r file; do
         [ -f "$file" ] && readelf -h "$file" 2>/dev/null | grep -q 'Machine:.*ARM' || continue
         case $file in
@@ -90,20 +97,23 @@ check_memory() {
     echo "ok: in memory, $bundled files of the bundle and $rooted of the root, nothing else; libopengles_lite.so is the stand-in"
 }
 
-# binary_environment NAME: NAME's value in the environment the bundle's binary was given: that
-# of the process, the viewer's or one it started, that has the binary mapped.
-binary_environment() {
+# binary_pid: the process, the viewer's or one it started (the start script runs the binary
+# as its child), that has the bundle's binary mapped.
+binary_pid() {
     local pid pids=("$VIEWER_PID")
     while [ ${#pids[@]} -gt 0 ]; do
         pid=${pids[0]}
         pids=("${pids[@]:1}")
-        if grep -qF " $APP/bin/" "/proc/$pid/maps" 2>/dev/null; then
-            tr '\0' '\n' <"/proc/$pid/environ" | sed -n "s/^$1=//p"
-            return 0
-        fi
+        grep -qF " $APP/bin/" "/proc/$pid/maps" 2>/dev/null && { echo "$pid"; return 0; }
         mapfile -t -O ${#pids[@]} pids < <(pgrep -P "$pid" || true)
     done
     fail "no process of the viewer has the bundle's binary mapped"
+}
+# binary_environment NAME: NAME's value in the environment the bundle's binary was given.
+binary_environment() {
+    local pid
+    pid=$(binary_pid) || exit 1
+    tr '\0' '\n' <"/proc/$pid/environ" | sed -n "s/^$1=//p"
 }
 
 own_lines='^(md x=-?[0-9]+ y=-?[0-9]+|mu x=-?[0-9]+ y=-?[0-9]+|mm x=-?[0-9]+ y=-?[0-9]+ dx=-?[0-9]+ dy=-?[0-9]+|[0-9]+ frames in [0-9.e+-]+ seconds = [0-9.e+-]+ FPS|No data loaded\.|Using tslib touchscreen)$'
@@ -167,7 +177,13 @@ hold_still
 release_at 180 120; wait_line '^mu x=180 y=120$' "the release at 180, 120"
 escape_button_quits "the spaceship"
 expect_own_lines "the spaceship"
-echo "ok: the binary was given the user's TSLIB_CONFFILE; the left pad button turned it, a touch through tslib moved it, Escape ended with 0 and the timer stopped; standard output: $(wc -l < "$WORK/out") lines, all wizview's"
+# The run's log beside the start script: its start, wizview's lines, its status.
+log="$CARD/wizview-handheld/wizview.log"
+[ -f "$log" ] || fail "the start script wrote no wizview.log beside itself"
+head -n 1 "$log" | grep -q '^wizview\.sh: .*: wizview\.sh$' || fail "the log does not begin with the run's date: $(head -n 1 "$log")"
+grep -xF -f "$WORK/out" "$log" | diff - "$WORK/out" >&2 || fail "the log does not hold wizview's standard output"
+tail -n 1 "$log" | grep -q '^wizview\.sh: ended with status 0, ' || fail "the log does not end with the status 0: $(tail -n 1 "$log")"
+echo "ok: the binary was given the user's TSLIB_CONFFILE; the left pad button turned it, a touch through tslib moved it, Escape ended with 0 and the timer stopped; standard output: $(wc -l < "$WORK/out") lines, all wizview's, and in wizview.log with the status"
 
 # 2. A model from a path with a space, the user's touchscreen.
 MODELS="$WORK/my models"

@@ -29,9 +29,10 @@ make_bundle_root() {
 }
 
 # start_bundle [ARG...]: the start script on the stand-in handheld, /dev/fb0 a fresh file.
+# The start script finds the device's GL ES library through LD_LIBRARY_PATH: the root's.
 start_bundle() {
     : > "$FB"
-    start_handheld_viewer --bind "$FB:fb0" "${BINDS[@]}" -- "$@"
+    LD_LIBRARY_PATH="$ROOT/lib" start_handheld_viewer --bind "$FB:fb0" "${BINDS[@]}" -- "$@"
 }
 
 # The framebuffer's pictures. fb_png FILE: the frame now in /dev/fb0 as a PNG, each RGB565

@@ -120,7 +120,7 @@ wrap_bundle_loader() {
     cat >"$1/lib/ld-linux.so.3" <<EOF
 #!/bin/sh
 printf '%s\\n' "\$*" >>"\$(dirname "\$0")/../loader-calls"
-exec qemu-arm -L "$2" "\$(dirname "\$0")/ld-linux.so.3.arm" "\$@"
+exec qemu-arm -cpu arm926 -L "$2" "\$(dirname "\$0")/ld-linux.so.3.arm" "\$@"
 EOF
     chmod +x "$1/lib/ld-linux.so.3"
 }

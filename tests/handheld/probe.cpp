@@ -21,11 +21,15 @@
 //                         (glGetError); at the first, also log the context's GL version and
 //                         provoke one known error, read back at once, so that a test can see
 //                         that the GL's own error reports reach it
+//   PROBE_NO_THREADS      make every pthread_create fail with EAGAIN, as where no stack can
+//                         be had for a thread
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -49,6 +53,7 @@ const bool logTurns = getenv("PROBE_TURNS") != nullptr;
 const bool logPumps = getenv("PROBE_PUMPS") != nullptr;
 const bool keepLibraries = getenv("PROBE_KEEP_LIBRARIES") != nullptr;
 const bool logGLErrors = getenv("PROBE_GL_ERRORS") != nullptr;
+const bool noThreads = getenv("PROBE_NO_THREADS") != nullptr;
 const long quitAfter = getenv("PROBE_QUIT_AFTER") ? atol(getenv("PROBE_QUIT_AFTER")) : 0;
 const long exitAfter = getenv("PROBE_EXIT_AFTER") ? atol(getenv("PROBE_EXIT_AFTER")) : 0;
 
@@ -236,6 +241,14 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window)
             SDL_PushEvent(&quit);
         }
     }
+}
+
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*run)(void*), void* argument)
+{
+    if (noThreads)
+        return EAGAIN;
+    static auto real = Real<int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)>("pthread_create");
+    return real(thread, attributes, run, argument);
 }
 
 extern "C" int dlclose(void* handle)

@@ -3,15 +3,18 @@
 # C library (its loader wrapped: this machine runs armel programs only through qemu-arm):
 #   1. started through a symbolic link from another folder, by a relative path from another
 #      folder and by its full path, all under a path with spaces, it runs the bundle's
-#      wizview with the loader's --library-path at the bundle's lib/, and the C library and
-#      C++ runtime in memory are the bundle's;
+#      wizview with the loader's --library-path at the bundle's lib/ (then the folders of
+#      LD_LIBRARY_PATH), and the C library and C++ runtime in memory are the bundle's;
+#      wizview's lines and its status are in the log wizview.log beside the script;
 #   2. the kernel floor it checks is the highest ELF ABI note of the files the bundle
 #      carries (the C library's), not a number typed in;
 #   3. under an older kernel (a uname stand-in) it says in one line which Linux it found and
-#      which it needs, and ends with 126 without starting anything; at the floor and above
-#      it starts wizview;
+#      which it needs (on standard error and in its log), and ends with 126 without starting
+#      anything; at the floor and above it starts wizview;
 #   4. the bundle carries our licence, and for the parts under the LGPL the Debian source
-#      each was built from and our patches to it.
+#      each was built from and our patches to it;
+#   5. under dash and busybox sh: the device's GL ES library checked, the menu entries, the
+#      log and the facts (below).
 . "$(dirname "$0")/../e2e/lib.sh"
 . "$(dirname "$0")/lib.sh"
 : "${BUNDLE:?BUNDLE must name the tarball}" "${SYSROOT:?}"
@@ -30,13 +33,15 @@ wrap_bundle_loader "$APP" "$WORK/root"
 ln -s "../sd card/apps/wizview-handheld/wizview.sh" "$WORK/launcher menu/wizview"
 
 # run NAME FOLDER COMMAND...: COMMAND run in FOLDER, its output in $WORK/out and err, its
-# status in $status.
+# status in $status; the device's GL ES library, the root's, found through LD_LIBRARY_PATH
+# (GLES_FOLDER).
+GLES_FOLDER="$WORK/root/lib"
 run() {
     local folder=$2
     shift 2
     : >"$APP/loader-calls"
     status=0
-    (cd "$folder" && "$@" >"$WORK/out" 2>"$WORK/err") || status=$?
+    (cd "$folder" && LD_LIBRARY_PATH=$GLES_FOLDER "$@" >"$WORK/out" 2>"$WORK/err") || status=$?
 }
 
 # 1. Three ways to start it.
@@ -48,9 +53,13 @@ for form in link relative full; do
     esac
     [ "$status" -eq 0 ] || fail "started by its $form path: status $status"
     head -n 1 "$WORK/out" | grep -q '^wizview ' || fail "started by its $form path, it printed no version: $(cat "$WORK/out")"
-    [ "$(cat "$APP/loader-calls")" = "--library-path $APP/lib $APP/bin/wizview --version" ] ||
+    [ "$(cat "$APP/loader-calls")" = "--library-path $APP/lib:$GLES_FOLDER $APP/bin/wizview --version" ] ||
         fail "started by its $form path, the loader was called as: $(cat "$APP/loader-calls")"
     [ $form = link ] || continue
+    # The run's log beside the script: wizview's lines and the status.
+    grep -qxF "$(head -n 1 "$WORK/out")" "$CARD/wizview-handheld/wizview.log" &&
+        tail -n 1 "$CARD/wizview-handheld/wizview.log" | grep -q '^wizview\.sh: ended with status 0, ' ||
+        fail "the log does not hold wizview's version and its status: $(cat "$CARD/wizview-handheld/wizview.log")"
     for name in libc.so.6 libstdc++.so.6 libgcc_s.so.1 libm.so.6; do
         grep -qF "calling init: $APP/lib/$name" "$WORK/err" ||
             fail "$name was not the bundle's: $(grep -F "init: " "$WORK/err" | grep -F "$name" | head -n 3)"
@@ -85,7 +94,8 @@ for release in "${below[@]}"; do
     [ "$(cat "$WORK/err")" = "wizview.sh: this is Linux $release; the C library wizview carries needs Linux $floor or later" ] ||
         fail "Linux $release: the line was: $(cat "$WORK/err")"
     [ ! -s "$WORK/out" ] && [ ! -s "$APP/loader-calls" ] || fail "Linux $release: something was started"
-    echo "ok: Linux $release: $(cat "$WORK/err"), status 126"
+    grep -qxF -- "$(cat "$WORK/err")" "$CARD/wizview-handheld/wizview.log" || fail "Linux $release: the line is not in the log"
+    echo "ok: Linux $release: $(cat "$WORK/err"), status 126, also in the log"
 done
 for release in "$floor" "$major.$minor.$patch-4-armmp" "$major.$((minor + 1))" "$((major + 1)).0.0-wiz" "$major.$((minor + 10)).1"; do
     run "$release" "$WORK/some folder" env PATH="$WORK/old kernel:$PATH" FAKE_RELEASE="$release" "../launcher menu/wizview" --version
@@ -112,3 +122,117 @@ for part in "libts0 tslib tslib/" "libopenscenegraph161 openscenegraph "; do
 done
 grep -q '^libc6: glibc=' "$sources" || fail "licenses/SOURCES does not name the C library's source"
 echo "ok: LICENSE, and the sources of tslib, the scene graph and the C library with our patches: licenses/SOURCES"
+
+# 5. Under dash and under busybox sh, with busybox's tools alone (a handheld has no others),
+# the loader replaced by a fake that writes its arguments to loader-calls and does FAKE:
+#   a. the device's GL ES library (the first of LD_LIBRARY_PATH's folders, /lib, /usr/lib):
+#      missing, no ELF file, another machine's, of the old ARM ABI (EABI version 0), of hard
+#      float: one sentence naming it on standard error and in the log, status 126, nothing
+#      started;
+#   b. the menu entry wizview.gpe with the good library: wizview started with the loader's
+#      library path at the bundle's and then that folder, SDL given that file; wizview's
+#      standard output on standard output, its standard error on standard error, both in
+#      wizview.log between the run's date and its status; a long run's log cut to its first
+#      100 and last 200 lines; a TERM to the script reaches wizview, and the log gives the
+#      status it then ended with;
+#   c. the menu entry wizview-facts.gpe: wizview-facts.txt with the kernel, the processor, the
+#      memory, the card's mount, the decoded ELF headers of the GL ES libraries, /lib's listing.
+command -v busybox >/dev/null || fail "no busybox: scripts/deps installs it"
+MENU="$CARD/wizview-handheld"
+LOG="$MENU/wizview.log"
+[ -f "$MENU/wizview.gpe" ] && [ -f "$MENU/wizview-facts.gpe" ] || fail "the bundle has no menu entries wizview.gpe and wizview-facts.gpe"
+cat >"$APP/lib/ld-linux.so.3" <<'FAKE'
+#!/bin/sh
+printf '%s\n' "$*" >>"$(dirname "$0")/../loader-calls"
+case $FAKE in
+    lines) echo "out one"; echo "err one" >&2; echo "SDL_OPENGL_LIBRARY=$SDL_OPENGL_LIBRARY"; exit 3 ;;
+    many) i=0; while [ $i -lt 1000 ]; do echo "line $i"; i=$((i + 1)); done ;;
+    wait) trap 'echo terminated; exit 7' TERM; echo waiting; while :; do sleep 0.1; done ;;
+esac
+FAKE
+# The device's GL ES libraries: the stand-in, and the stand-in with its flags made old-ABI
+# (EABI version 0, in the top byte) and hard-float (0x400 for 0x200).
+GL="$WORK/gl libs"
+mkdir -p "$GL/missing" "$GL/text" "$GL/x86" "$GL/eabi0" "$GL/hard" "$GL/good"
+echo "not a library" >"$GL/text/libopengles_lite.so"
+cp "$(command -v busybox)" "$GL/x86/libopengles_lite.so"
+for kind in eabi0 hard good; do cp "$GLES_STANDIN" "$GL/$kind/libopengles_lite.so"; done
+printf '\000' | dd of="$GL/eabi0/libopengles_lite.so" bs=1 seek=39 conv=notrunc status=none
+printf '\004' | dd of="$GL/hard/libopengles_lite.so" bs=1 seek=37 conv=notrunc status=none
+readelf -h "$GL/eabi0/libopengles_lite.so" | grep -q 'Flags: *0x200,' &&
+    readelf -h "$GL/hard/libopengles_lite.so" | grep -q 'Flags: *0x5000400, Version5 EABI, hard-float ABI' ||
+    fail "the old-ABI and hard-float stand-ins are not what they should be"
+
+for shell in dash busybox; do
+    tools="$WORK/tools $shell"
+    mkdir -p "$tools"
+    for applet in $(busybox --list); do ln -s "$(command -v busybox)" "$tools/$applet"; done
+    ln -sf "$(command -v "$shell")" "$tools/sh"
+
+    # a. The table of libraries that cannot be used.
+    for case in "missing|is in none of $GL/missing, /lib, /usr/lib; " "text|is not a library for 32-bit ARM (no ELF file)" \
+        "x86|is not a library for 32-bit ARM (64-bit x86-64)" "eabi0|is of the old ARM ABI (EABI version 0)" \
+        "hard|is built for hard float"; do
+        kind=${case%%|*} says=${case#*|}
+        GLES_FOLDER="$GL/$kind"
+        run "$kind" "$WORK/some folder" env PATH="$tools" sh "$SCRIPT" --version
+        line=$(cat "$WORK/err")
+        [ "$status" -eq 126 ] || fail "$shell, $kind library: status $status, expected 126 ($line)"
+        [ "$(wc -l <"$WORK/err")" -eq 1 ] && grep -qF -- "$says" <<<"$line" && grep -qF "libopengles_lite.so" <<<"$line" ||
+            fail "$shell, $kind library: standard error was: $line"
+        [ "$(sed -n 2p "$LOG")" = "$line" ] && [ "$(wc -l <"$LOG")" -eq 3 ] && tail -n 1 "$LOG" | grep -q '^wizview\.sh: ended with status 126, ' ||
+            fail "$shell, $kind library: the log is not the run's date, the line and the status: $(cat "$LOG")"
+        [ ! -s "$WORK/out" ] && [ ! -s "$APP/loader-calls" ] || fail "$shell, $kind library: something was started"
+    done
+    echo "ok: $shell: $line (and the other faulty libraries), status 126, in the log"
+
+    # b. The menu entry with the good library; a long run; a TERM.
+    GLES_FOLDER="$GL/good"
+    run menu "$WORK/some folder" env PATH="$tools" FAKE=lines sh "$MENU/wizview.gpe"
+    [ "$status" -eq 3 ] || fail "$shell, the menu entry: status $status, expected the fake wizview's 3: $(cat "$WORK/err")"
+    [ "$(cat "$APP/loader-calls")" = "--library-path $APP/lib:$GL/good $APP/bin/wizview" ] ||
+        fail "$shell, the menu entry: the loader was called as: $(cat "$APP/loader-calls")"
+    [ "$(cat "$WORK/out")" = "out one
+SDL_OPENGL_LIBRARY=$GL/good/libopengles_lite.so" ] || fail "$shell, the menu entry: standard output was: $(cat "$WORK/out")"
+    [ "$(cat "$WORK/err")" = "err one" ] || fail "$shell, the menu entry: standard error was: $(cat "$WORK/err")"
+    head -n 1 "$LOG" | grep -q '^wizview\.sh: .*[0-9][0-9]:[0-9][0-9]:[0-9][0-9].*: wizview\.sh$' &&
+        tail -n 1 "$LOG" | grep -q '^wizview\.sh: ended with status 3, .*[0-9][0-9]:[0-9][0-9]:[0-9][0-9]' &&
+        grep -qxF "out one" "$LOG" && grep -qxF "err one" "$LOG" && grep -qxF "SDL_OPENGL_LIBRARY=$GL/good/libopengles_lite.so" "$LOG" ||
+        fail "$shell, the menu entry: the log is: $(cat "$LOG")"
+    run many "$WORK/some folder" env PATH="$tools" FAKE=many sh "$SCRIPT"
+    [ "$status" -eq 0 ] && [ "$(wc -l <"$WORK/out")" -eq 1000 ] || fail "$shell, a long run: status $status, $(wc -l <"$WORK/out") lines"
+    [ "$(wc -l <"$LOG")" -eq 302 ] && head -n 1 "$LOG" | grep -q '^wizview\.sh: .*: wizview\.sh$' &&
+        sed -n 101p "$LOG" | grep -qE '^wizview\.sh: \([0-9]+ lines left out\)$' &&
+        [ "$(sed -n '102,301p' "$LOG")" = "$(seq 800 999 | sed 's/^/line /')" ] &&
+        tail -n 1 "$LOG" | grep -q '^wizview\.sh: ended with status 0, ' ||
+        fail "$shell, a long run: the log is not its first 100 and last 200 lines: $(sed -n '1,3p; 99,103p; 300,$p' "$LOG")"
+    : >"$APP/loader-calls"
+    (cd "$WORK/some folder" && LD_LIBRARY_PATH=$GLES_FOLDER PATH="$tools" FAKE=wait exec sh "$SCRIPT" >"$WORK/out" 2>"$WORK/err") &
+    VIEWER_PID=$!
+    wait_line '^waiting$' "the fake wizview's start"
+    kill -TERM "$VIEWER_PID"
+    wait_viewer 5
+    [ "$STATUS" -eq 7 ] && grep -qx terminated "$WORK/out" && tail -n 1 "$LOG" | grep -q '^wizview\.sh: ended with status 7, ' ||
+        fail "$shell, a TERM to the script: status $STATUS, standard output: $(cat "$WORK/out"), the log's end: $(tail -n 1 "$LOG")"
+    echo "ok: $shell: the menu entry ran wizview with the good library, its two streams where they were and in the log with the date and the status; a long run's log cut; a TERM reached wizview"
+
+    # c. The facts.
+    GLES_FOLDER="$GL/good:$GL/eabi0:$GL/hard:$GL/x86:$GL/text"
+    rm -f "$MENU/wizview-facts.txt"
+    run facts "$WORK/some folder" env PATH="$tools" sh "$MENU/wizview-facts.gpe"
+    facts=$MENU/wizview-facts.txt
+    [ "$status" -eq 0 ] && [ "$(cat "$WORK/out")" = "wizview.sh: the facts are in $(cd "$MENU" && pwd -P)/wizview-facts.txt" ] &&
+        [ -f "$facts" ] && [ ! -s "$APP/loader-calls" ] || fail "$shell, the facts: status $status: $(cat "$WORK/out" "$WORK/err")"
+    mount_point=$(findmnt -n -o TARGET -T "$MENU")
+    card_mount=$(sed -n '/^## the mount that holds /{n;p}' "$facts")
+    for want in "## kernel release: $(uname -r)" "$(head -n 1 /proc/cpuinfo)" "$(grep '^MemTotal:' /proc/meminfo)" \
+        "$GL/good/libopengles_lite.so: 32-bit ARM, EABI version 5, soft float" \
+        "$GL/eabi0/libopengles_lite.so: 32-bit ARM, old ABI (EABI version 0), soft float" \
+        "$GL/hard/libopengles_lite.so: 32-bit ARM, EABI version 5, hard float" \
+        "$GL/x86/libopengles_lite.so: 64-bit x86-64" "$GL/text/libopengles_lite.so: no ELF file" "## ls -l /lib"; do
+        grep -qxF -- "$want" "$facts" || fail "$shell, the facts do not hold '$want': $(cat "$facts")"
+    done
+    [ "$(cut -d' ' -f2 <<<"$card_mount")" = "$mount_point" ] && grep -qxF "$card_mount" /proc/mounts ||
+        fail "$shell, the facts' mount line '$card_mount' is not that of $mount_point"
+    echo "ok: $shell: the facts: the kernel, /proc/cpuinfo, /proc/meminfo, the card's mount ($mount_point), the GL ES libraries' ELF headers, /lib"
+done

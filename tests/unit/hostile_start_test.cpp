@@ -206,4 +206,29 @@ TEST_F(LoadModelTest, ReturnsTheModelOrNothingOrGivesUpOnAQuit)
     EXPECT_EQ(LoadInChild(fifo, SignalQuit), 2) << "a quit signal while the FIFO is never written";
 }
 
+// The reading thread's stack for each stack limit: the ordinary size when the limit cannot
+// be read, at least the ordinary size, and never more than the bound, with no limit too.
+TEST(ReaderStack, OrdinaryWhenTheLimitIsUnknownAndNeverBeyondTheBound)
+{
+    const std::size_t MiB = 1u << 20;
+    struct Case {
+        bool known;
+        rlim_t limit;
+        std::size_t stack;
+        const char* what;
+    } const cases[] = {
+        {false, 0, 9 * MiB, "getrlimit failed"},
+        {false, RLIM_INFINITY, 9 * MiB, "getrlimit failed, whatever it left"},
+        {true, 8 * MiB, 9 * MiB, "the ordinary limit"},
+        {true, 1 * MiB, 9 * MiB, "a small limit"},
+        {true, 12 * MiB, 13 * MiB, "a larger limit"},
+        {true, 15 * MiB, 16 * MiB, "a limit at the bound"},
+        {true, 15 * MiB + 1, 16 * MiB, "a limit just past it"},
+        {true, rlim_t(4096) * MiB, 16 * MiB, "a limit beyond a 32-bit size_t"},
+        {true, RLIM_INFINITY, 16 * MiB, "no limit"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReaderStackSizeFor(c.known, c.limit), c.stack) << c.what;
+}
+
 }  // namespace
