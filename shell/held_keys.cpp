@@ -6,12 +6,12 @@
 
 #include "shell/x11_window.h"
 
+#if defined(SDL_VIDEO_DRIVER_X11)
 // One bit an X keycode, as the X server's KeymapNotify gives them.
 static char heldBefore[32];
 // The X event just taken is a held key's repeat: SDL's key-down record for it comes next.
 static bool repeatComing;
 
-#if defined(SDL_VIDEO_DRIVER_X11)
 static bool HeldBefore(unsigned int keycode)
 {
     return keycode < 256 && (heldBefore[keycode / 8] & (1 << (keycode % 8))) != 0;

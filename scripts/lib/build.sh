@@ -46,6 +46,54 @@ need_sysroot() {
         die "the armel sysroot $1 is missing or not complete: run scripts/sysroot"
 }
 
+# cross_toolchain TARGET: a cross build for the handheld, TARGET handheld (Debian's armel
+# cross compiler and scripts/sysroot's sysroot, $WIZVIEW_SYSROOT or build/sysroot-armel) or
+# sdk (the handheld's own SDK, named by WIZVIEW_SDK_PREFIX and WIZVIEW_SDK_SYSROOT), checked,
+# into `sysroot`, `cc` (its C compiler), `toolchain` (the toolchain file, from the top) and
+# `cross` (the CMake settings that select it).
+cross_toolchain() {
+    case $1 in
+        handheld)
+            sysroot=$(realpath -m "${WIZVIEW_SYSROOT:-$top/build/sysroot-armel}")
+            need_cross arm-linux-gnueabi-g++
+            need_sysroot "$sysroot"
+            cc=arm-linux-gnueabi-gcc
+            toolchain=cmake/toolchains/armel.cmake
+            cross=(-DCMAKE_TOOLCHAIN_FILE="$top/$toolchain" -DWIZVIEW_SYSROOT="$sysroot") ;;
+        sdk)
+            need_sdk
+            cc=${sdk_prefix}gcc
+            toolchain=cmake/toolchains/sdk.cmake
+            cross=(-DCMAKE_TOOLCHAIN_FILE="$top/$toolchain" -DWIZVIEW_SDK_PREFIX="$sdk_prefix"
+                   -DWIZVIEW_SDK_SYSROOT="$sysroot") ;;
+    esac
+}
+
+# need_sdk: WIZVIEW_SDK_PREFIX and WIZVIEW_SDK_SYSROOT name an SDK's compilers and its
+# sysroot; both made absolute into `sdk_prefix` and `sysroot`.
+need_sdk() {
+    [ -n "${WIZVIEW_SDK_PREFIX:-}" ] && [ -n "${WIZVIEW_SDK_SYSROOT:-}" ] ||
+        die "name the handheld's SDK: WIZVIEW_SDK_PREFIX (its compilers' path without gcc, such as /opt/openwiz/toolchain/bin/arm-openwiz-linux-gnu-) and WIZVIEW_SDK_SYSROOT (its sysroot); scripts/sdk-standin makes a stand-in"
+    # Made absolute as it is written: a link, such as a compiler driver's, is not followed.
+    sdk_prefix=$(realpath -m -s "${WIZVIEW_SDK_PREFIX}x")
+    sdk_prefix=${sdk_prefix%x}
+    sysroot=$(realpath -m "$WIZVIEW_SDK_SYSROOT")
+    [ -x "${sdk_prefix}gcc" ] && [ -x "${sdk_prefix}g++" ] ||
+        die "the SDK has no compilers ${sdk_prefix}gcc and ${sdk_prefix}g++: set WIZVIEW_SDK_PREFIX to their path without gcc"
+    [ -d "$sysroot/usr/include" ] ||
+        die "the SDK's sysroot $sysroot has no usr/include: set WIZVIEW_SDK_SYSROOT to the SDK's sysroot"
+}
+
+# accepted_flags FLAG...: those of the FLAGs the C compiler `cc` (default gcc) accepts, on one
+# line: an SDK's older GCC knows fewer of them.
+accepted_flags() {
+    local flag accepted=()
+    for flag; do
+        "${cc:-gcc}" "$flag" -c -x c /dev/null -o /dev/null 2>/dev/null && accepted+=("$flag")
+    done
+    echo "${accepted[*]}"
+}
+
 # installed_source PACKAGE: "SOURCE=VERSION" of the installed PACKAGE, the source built.
 installed_source() {
     dpkg-query -W -f='${source:Package}=${source:Version}' "$1" 2>/dev/null ||
@@ -151,9 +199,19 @@ apply_patches() {
 }
 
 # cmake_build SETTING...: configures $work/source/tree into $work/build with the settings,
-# and builds it (CMAKE_BUILD_TARGETS: the targets, default all) in build_jobs jobs.
+# and builds it (CMAKE_BUILD_TARGETS: the targets, default all) in build_jobs jobs. The
+# targets of CMAKE_OPTIONAL_TARGETS are built too where the configuration made them (where it
+# found what they need); those it did not make are named in the array `left_out`.
 cmake_build() {
+    local targets=${CMAKE_BUILD_TARGETS:-} made name
     compile_step "configuring" cmake -S "$work/source/tree" -B "$work/build" -Wno-dev "$@"
+    left_out=()
+    if [ -n "${CMAKE_OPTIONAL_TARGETS:-}" ]; then
+        made=$(cmake --build "$work/build" --target help | sed -n 's/^\.\.\. \([^ ]*\).*/\1/p')
+        for name in $CMAKE_OPTIONAL_TARGETS; do
+            if grep -qxF -- "$name" <<<"$made"; then targets+=" $name"; else left_out+=("$name"); fi
+        done
+    fi
     compile_step "building" cmake --build "$work/build" -j "$(build_jobs)" \
-        ${CMAKE_BUILD_TARGETS:+--target $CMAKE_BUILD_TARGETS} -- --no-print-directory
+        ${targets:+--target $targets} -- --no-print-directory
 }

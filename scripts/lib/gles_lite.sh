@@ -11,9 +11,10 @@ gles_lite_entry_points() {
     sed -n 's/.*EGLAPIENTRY \(egl[A-Za-z0-9_]*\).*/\1/p' "$1/usr/include/EGL/egl.h"
 }
 
-# gles_lite_link_library SYSROOT FOLDER: FOLDER/libopengles_lite.so for the armel linker.
+# gles_lite_link_library SYSROOT FOLDER [CC]: FOLDER/libopengles_lite.so for the armel linker,
+# compiled by CC (default Debian's armel cross compiler; an SDK's own for an SDK build).
 gles_lite_link_library() {
-    local sysroot=$1 folder=$2 name
+    local sysroot=$1 folder=$2 cc=${3:-arm-linux-gnueabi-gcc} name
     mkdir -p "$folder"
     {
         echo "/* For linking only: every entry point traps. */"
@@ -22,6 +23,6 @@ gles_lite_link_library() {
         done
     } > "$folder/opengles_lite_link.c"
     [ -s "$folder/opengles_lite_link.c" ] || return 1
-    arm-linux-gnueabi-gcc -march=armv5te -mfloat-abi=soft -shared -fPIC -nostdlib -O1 \
+    "$cc" -march=armv5te -mfloat-abi=soft -shared -fPIC -nostdlib -O1 \
         -Wl,-soname,libopengles_lite.so -o "$folder/libopengles_lite.so" "$folder/opengles_lite_link.c"
 }

@@ -4,7 +4,9 @@
 # (sh, dd, od, sed, tee, cat, ls, uname, date, wc, mv, rm); it defines functions and sets
 # nothing.
 # The start script sets before calling them: me (its name in messages), dir (its folder),
-# log (the log file, wizview.log beside it).
+# log (the log file, wizview.log beside it), loader (the bundle's loader, empty in a bundle
+# on the device's C library) and elf_flags_wanted (the ELF header's flags of the bundle's
+# programs).
 
 # streams_open: standard output and error onto /dev/null where they are closed (as a
 # launcher may start a program), so that no pipe or file of the script's takes their place.
@@ -67,11 +69,7 @@ elf_describe() {
         183) echo "$bits AArch64" ;;
         40)
             if [ "$elf_eabi" = 0 ]; then
-                # The old ABI's own marks: software floating point, VFP, or else the FPA's.
-                if [ $((elf_flags & 512)) -ne 0 ]; then float="soft float"
-                elif [ $((elf_flags & 1024)) -ne 0 ]; then float="VFP float"
-                else float="FPA float"; fi
-                echo "$bits ARM, old ABI (EABI version 0), $float"
+                echo "$bits ARM, old ABI (EABI version 0), $(elf_old_float "$elf_flags")"
             else
                 if [ $((elf_flags & 1024)) -ne 0 ]; then float="hard float"
                 elif [ $((elf_flags & 512)) -ne 0 ]; then float="soft float"
@@ -83,9 +81,10 @@ elf_describe() {
 }
 
 # gles_check NAME FOLDERS: the device's GL ES library NAME, the first in FOLDERS (a list
-# separated by colons, in the loader's order), must be a 32-bit ARM library of the EABI,
-# soft float, as the bundle is; otherwise one sentence says what is wrong and the status
-# is 1. Sets gles_library.
+# separated by colons, in the loader's order), must be a 32-bit ARM library of the ABI of the
+# bundle's programs (elf_flags_wanted, their ELF header's flags: the EABI, soft float, or, in
+# a bundle built with an SDK of the old ABI, that ABI with the same floating point); otherwise
+# one sentence says what is wrong and the status is 1. Sets gles_library.
 gles_check() {
     name=$1
     gles_library= looked=
@@ -98,19 +97,38 @@ gles_check() {
     done
     unset IFS
     set +f
-    needs="the device's GL ES library for 32-bit ARM Linux, EABI, soft float"
+    if [ $((elf_flags_wanted >> 24)) -ne 0 ]; then
+        needs="the device's GL ES library for 32-bit ARM Linux, EABI, soft float"
+        other_abi="the old ARM ABI (EABI version 0), which cannot share a process with this bundle's EABI programs"
+        [ -n "$loader" ] && advice="a firmware with an EABI $name, or its build with the handheld's own SDK" ||
+            advice="a firmware with an EABI $name, or its build with an SDK of the old ABI"
+    else
+        needs="the device's GL ES library for 32-bit ARM Linux, old ABI, $(elf_old_float "$elf_flags_wanted")"
+        other_abi="the EABI, which cannot share a process with this bundle's old-ABI programs"
+        advice="its build with an SDK of the EABI"
+    fi
     if [ -z "$gles_library" ]; then
         say "the device's GL ES library $name is in none of ${looked#, }; wizview needs it there: $needs"
     elif ! elf_read "$gles_library" || [ "$elf_class" != 1 ] || [ "$elf_data" != 1 ] || [ "$elf_machine" != 40 ]; then
         say "$gles_library is not a library for 32-bit ARM ($(elf_describe "$gles_library")); wizview needs $needs"
-    elif [ "$elf_eabi" = 0 ]; then
-        say "$gles_library is of the old ARM ABI (EABI version 0), which cannot share a process with this bundle's EABI programs; wizview needs a firmware with an EABI $name, or its build with the handheld's own SDK ($me --facts tells which this handheld has)"
-    elif [ $((elf_flags & 1024)) -ne 0 ]; then
+    elif [ $((elf_eabi == 0)) -ne $(((elf_flags_wanted >> 24) == 0)) ]; then
+        say "$gles_library is of $other_abi; wizview needs $advice ($me --facts tells which this handheld has)"
+    elif [ "$elf_eabi" != 0 ] && [ $((elf_flags & 1024)) -ne 0 ]; then
         say "$gles_library is built for hard float, which cannot share a process with this bundle's soft-float programs; wizview needs $needs"
+    elif [ "$elf_eabi" = 0 ] && [ $((elf_flags & 1536)) -ne $((elf_flags_wanted & 1536)) ]; then
+        say "$gles_library is built for $(elf_old_float "$elf_flags"), which cannot share a process with this bundle's programs of $(elf_old_float "$elf_flags_wanted"); wizview needs $needs"
     else
         return 0
     fi
     return 1
+}
+
+# elf_old_float FLAGS: the floating point of the old ARM ABI that an ELF header's FLAGS mark:
+# software, VFP, or else the FPA's.
+elf_old_float() {
+    if [ $(($1 & 512)) -ne 0 ]; then echo "soft float"
+    elif [ $(($1 & 1024)) -ne 0 ]; then echo "VFP float"
+    else echo "FPA float"; fi
 }
 
 # run_logged COMMAND...: runs COMMAND with its standard output and its standard error each

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# The bundle (scripts/bundle) on the handheld's shape: unpacked into a fresh folder whose
+# A bundle (scripts/bundle, or scripts/bundle --sdk: the handheld built with its own SDK, on
+# the device's C library) on the handheld's shape: unpacked into a fresh folder whose
 # path has a space, its start script runs wizview under qemu-arm on a root that holds only
 # the base libraries the start script names and, as the device's libopengles_lite.so, the
 # stand-in GLES_STANDIN at /lib/libopengles_lite.so with what it needs itself (Mesa's GL ES,
 # EGL and software driver, taken from the sysroot). No X server, no X11 library, DISPLAY and
-# SDL_VIDEODRIVER unset: the picture is read from /dev/fb0, which the stand-in writes. The
-# bundle's loader, which the start script runs, is wrapped (this machine runs armel programs
-# only through qemu-arm -L ROOT), not the script.
+# SDL_VIDEODRIVER unset: the picture is read from /dev/fb0, which the stand-in writes. What
+# the start script runs, the bundle's loader or, in the SDK's bundle, its binary, is wrapped
+# (this machine runs armel programs only through qemu-arm -L ROOT), not the script. The C
+# library of the root, taken from the sysroot, plays the device's.
 #   0. no ELF file of the bundle needs Mesa's GL ES or EGL by name, nor holds an instruction
 #      the handheld's ARMv5 processor lacks (an ARMv6 barrier or exclusive access: the scan
 #      finds the CP15 barrier of Debian's armel SDL); the bundle's README lists the GL ES
@@ -30,7 +32,7 @@
 . "$(dirname "$0")/../../scripts/lib/elf.sh"
 require_standin
 : "${BUNDLE:?BUNDLE must name the tarball}" "${SYSROOT:?}" "${MAKE_CONTROLS_MODEL:?}" "${DESKTOP_WIZVIEW:?}"
-[ -f "$BUNDLE" ] || fail "no bundle $BUNDLE (scripts/bundle makes it)"
+[ -f "$BUNDLE" ] || fail "no bundle $BUNDLE (scripts/bundle, or scripts/bundle --sdk, makes it; scripts/test-handheld both)"
 [ -x "$DESKTOP_WIZVIEW" ] || fail "no desktop viewer at $DESKTOP_WIZVIEW: build it first (scripts/build default)"
 
 unpack_bundle "$BUNDLE"

@@ -17,12 +17,13 @@ unpack_bundle() {
 }
 
 # make_bundle_root: the root the bundle runs on (ROOT: the base libraries, the stand-in and
-# what it needs, Mesa's driver), the bundle's loader, which the start script runs, wrapped
-# to run under qemu-arm on it, and the framebuffer file the stand-in writes (FB).
+# what it needs, Mesa's driver), what the start script runs (the bundle's loader, or the
+# binary of the SDK's bundle) wrapped to run under qemu-arm on it, and the framebuffer file
+# the stand-in writes (FB).
 make_bundle_root() {
     ROOT="$WORK/handheld root"
     make_handheld_root "$ROOT" "${base[@]}"
-    wrap_bundle_loader "$APP" "$ROOT"
+    wrap_bundle "$APP" "$ROOT"
     FB="$WORK/fb0"
     FB_SIZE=$((320 * 240 * 2))
     BINDS=()

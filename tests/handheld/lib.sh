@@ -111,18 +111,26 @@ start_handheld_viewer() {
     VIEWER_PID=$!
 }
 
-# wrap_bundle_loader APP ROOT: the loader of the bundle's folder APP (which its start script
-# runs) replaced by a wrapper that runs it under qemu-arm -L ROOT, as this machine runs armel
-# programs only so; the armel loader stays beside it as ld-linux.so.3.arm. Each call's
-# arguments are appended to APP/loader-calls, one a line.
-wrap_bundle_loader() {
-    mv "$1/lib/ld-linux.so.3" "$1/lib/ld-linux.so.3.arm"
-    cat >"$1/lib/ld-linux.so.3" <<EOF
+# wrap_bundle APP ROOT: what the start script of the bundle's folder APP runs, replaced by a
+# wrapper that runs it under qemu-arm -L ROOT, as this machine runs armel programs only so:
+# the bundle's loader where the bundle carries its C library, else (a bundle built with the
+# handheld's SDK) its binary, which then runs on the C library of ROOT, the device's. The
+# armel file stays beside the wrapper with .arm appended. Each call, the program as the
+# start script named it and its arguments (and for the binary the LD_LIBRARY_PATH it was
+# given), is appended to APP/calls, one a line.
+wrap_bundle() {
+    local program=$1/lib/ld-linux.so.3
+    [ -e "$program" ] || program=$1/bin/wizview
+    mv "$program" "$program.arm"
+    cat >"$program" <<EOF
 #!/bin/sh
-printf '%s\\n' "\$*" >>"\$(dirname "\$0")/../loader-calls"
-exec qemu-arm -cpu arm926 -L "$2" "\$(dirname "\$0")/ld-linux.so.3.arm" "\$@"
+case \$0 in
+    */bin/*) printf '%s\\n' "LD_LIBRARY_PATH=\$LD_LIBRARY_PATH \$0\${*:+ \$*}" ;;
+    *) printf '%s\\n' "\$0\${*:+ \$*}" ;;
+esac >>"\$(dirname "\$0")/../calls"
+exec qemu-arm -cpu arm926 -L "$2" "\$0.arm" "\$@"
 EOF
-    chmod +x "$1/lib/ld-linux.so.3"
+    chmod +x "$program"
 }
 
 # make_handheld_root ROOT BASE...: a root of the handheld's shape for qemu-arm -L: the base

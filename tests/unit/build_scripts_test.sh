@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The scripts that fetch and build (scripts/osg-gles1, scripts/sdl2, scripts/tslib,
 # scripts/sysroot, scripts/bench-armel, all through scripts/lib/build.sh) on bad ground and on good: no cross
-# compiler, a sysroot that is missing or not complete, a fetch that fails, a patch that does
+# compiler, a sysroot that is missing or not complete, the handheld's SDK (--sdk) not named or
+# named without its compilers or its sysroot, a fetch that fails, a patch that does
 # not fit, a configuration or compilation that fails. Each failure must stop with status 1
 # and one line on standard error that names the step and what to run (a failed
 # configuration or compilation shows the tool's own error lines before it), and leave
@@ -196,6 +197,28 @@ LINES=tool expect "tslib: compiling" "$work/ts-build" \
     env PATH="$fake_path" FAKE_FAIL=build "$top/scripts/tslib" "$work/ts-build"
 built "tslib" "$work/ts-built" .wizview-tslib env PATH="$fake_path" "$top/scripts/tslib" "$work/ts-built"
 [ -f "$work/ts-built/share/doc/libts0/copyright" ] || fail "tslib: the copyright file is not carried beside the library"
+
+# The same scripts with the handheld's own SDK (--sdk): the SDK not named, named without its
+# compilers, or with a sysroot that is none, each in a script of the three; then a build.
+mkdir -p "$work/sdk/bin" "$work/sdk/sysroot/usr/include"
+for tool in gcc g++; do printf '#!/bin/sh\nexit 0\n' >"$work/sdk/bin/arm-openwiz-linux-gnu-$tool"; done
+chmod +x "$work/sdk/bin/"*
+sdk=(WIZVIEW_SDK_PREFIX="$work/sdk/bin/arm-openwiz-linux-gnu-" WIZVIEW_SDK_SYSROOT="$work/sdk/sysroot")
+expect "osg-gles1 --sdk: no SDK named" "$work/osg-sdk" \
+    "^scripts/osg-gles1: name the handheld's SDK: WIZVIEW_SDK_PREFIX .* and WIZVIEW_SDK_SYSROOT .*scripts/sdk-standin makes a stand-in\$" \
+    env -u WIZVIEW_SDK_PREFIX -u WIZVIEW_SDK_SYSROOT "$top/scripts/osg-gles1" --sdk "$work/osg-sdk"
+expect "sdl2 --sdk: no compilers" "$work/sdl-sdk" \
+    "^scripts/sdl2: the SDK has no compilers $work/sdk/bin/arm-none-gcc and $work/sdk/bin/arm-none-g\+\+: set WIZVIEW_SDK_PREFIX to their path without gcc\$" \
+    env "${sdk[@]}" WIZVIEW_SDK_PREFIX="$work/sdk/bin/arm-none-" "$top/scripts/sdl2" --sdk "$work/sdl-sdk"
+expect "tslib --sdk: no sysroot" "$work/ts-sdk" \
+    "^scripts/tslib: the SDK's sysroot $work/sdk has no usr/include: set WIZVIEW_SDK_SYSROOT to the SDK's sysroot\$" \
+    env "${sdk[@]}" WIZVIEW_SDK_SYSROOT="$work/sdk" "$top/scripts/tslib" --sdk "$work/ts-sdk"
+built "tslib --sdk" "$work/ts-sdk-built" .wizview-tslib env PATH="$fake_path" "${sdk[@]}" "$top/scripts/tslib" --sdk "$work/ts-sdk-built"
+grep -qx -- "-DWIZVIEW_SDK_PREFIX=$work/sdk/bin/arm-openwiz-linux-gnu-" "$work/ts-sdk-built/.wizview-tslib" ||
+    fail "tslib --sdk: the stamp does not name the SDK's compilers"
+expect "sdk-standin: old sysroot" "$work/standin" \
+    "^scripts/sdk-standin: the armel sysroot $work/old-sysroot is missing or not complete: run scripts/sysroot\$" \
+    env WIZVIEW_SYSROOT="$work/old-sysroot" "$top/scripts/sdk-standin" "$work/standin"
 
 # scripts/sysroot
 mkdir -p "$work/sysroot-fetch/usr/include"
