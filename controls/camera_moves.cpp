@@ -136,11 +136,15 @@ bool CameraMoves::handle(const GEA& event, osgGA::GUIActionAdapter& actions)
     }
     case GEA::FRAME: {
         const double now = event.getTime();
-        // A frame that took long (a model still loading) moves no further than a fifth of a second.
-        const double seconds = lastFrame_ < 0 ? 0 : std::min(now - lastFrame_, 0.2);
+        // At rest a frame only keeps its time (without a floating-point unit, each operation on
+        // it is a call). A frame that took long (a model still loading) moves no further than
+        // a fifth of a second.
+        if (Moving()) {
+            const double seconds = lastFrame_ < 0 ? 0 : std::min(now - lastFrame_, 0.2);
+            if (seconds > 0)
+                Move(seconds, actions);
+        }
         lastFrame_ = now;
-        if (seconds > 0)
-            Move(seconds, actions);
         return false;
     }
     default:

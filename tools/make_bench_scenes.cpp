@@ -5,11 +5,13 @@
 //   textures.osgb   boxes textured with a few large images (texture-N.png beside it), each
 //                   image referenced by several texture copies, as exporters write them
 //   mesh.osgb       one torus of a million triangles
-// --small writes the same scenes small enough for tests.
+// --small writes the same scenes small enough for tests; --objects SIDE writes objects.osgb
+// alone, of SIDE x SIDE boxes (how a frame's cost grows with the number of objects).
 //
-//   make_bench_scenes [--small] FOLDER
+//   make_bench_scenes [--small | --objects SIDE] FOLDER
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -221,12 +223,20 @@ bool Write(const osg::ref_ptr<osg::Node>& scene, const std::string& path)
 int main(int argc, char** argv)
 {
     const bool small = argc == 3 && strcmp(argv[1], "--small") == 0;
-    if (argc != 2 + small || argv[argc - 1][0] == '-') {
-        fprintf(stderr, "usage: %s [--small] FOLDER\n", argv[0]);
+    const bool objectsAlone = argc == 4 && strcmp(argv[1], "--objects") == 0;
+    Sizes sizes = small ? smallSizes : fullSizes;
+    if (objectsAlone) {
+        char* end = nullptr;
+        const long side = strtol(argv[2], &end, 10);
+        sizes.objectsSide = *end == '\0' && side > 0 && side <= 1000 ? static_cast<int>(side) : 0;
+    }
+    if (argc != 2 + small + 2 * objectsAlone || argv[argc - 1][0] == '-' || sizes.objectsSide == 0) {
+        fprintf(stderr, "usage: %s [--small | --objects SIDE] FOLDER   (SIDE 1 to 1000)\n", argv[0]);
         return 2;
     }
     const std::string folder = argv[argc - 1];
-    const Sizes& sizes = small ? smallSizes : fullSizes;
+    if (objectsAlone)
+        return Write(Objects(sizes), folder + "/objects.osgb") ? 0 : 1;
     const bool written = Write(Objects(sizes), folder + "/objects.osgb") && WriteTextures(sizes, folder) &&
                          Write(Textured(sizes), folder + "/textures.osgb") && Write(Mesh(sizes), folder + "/mesh.osgb");
     return written ? 0 : 1;

@@ -11,7 +11,6 @@
 #include <osg/Timer>
 #include <osgDB/FileUtils>
 #include <osgDB/Registry>
-#include <osgGA/TrackballManipulator>
 #include <osgViewer/Viewer>
 
 #include "shell/shell.h"
@@ -23,6 +22,7 @@
 #include "scene/desktop_lighting.h"
 #include "viewer/drain_events.h"
 #include "controls/controls.h"
+#include "controls/steady_trackball.h"
 #include "viewer/frame_limit.h"
 #include "viewer/frame_uniforms.h"
 #include "viewer/load_model.h"
@@ -133,13 +133,17 @@ static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedd
                       double maxFrameRate, osg::ref_ptr<osg::Node>& model)
 {
     const bool onDemand = viewer.getRunFrameScheme() == osgViewer::ViewerBase::ON_DEMAND;
-    const bool paced = onDemand || maxFrameRate > 0;
+    // Worked out once: on the handheld each floating-point operation is a call.
+    const bool capped = maxFrameRate > 0;
+    const double cappedFrameSeconds = capped ? 1.0 / maxFrameRate : 0;
+    const bool paced = onDemand || capped;
     const osg::Timer& timer = *osg::Timer::instance();
     int quit;
     int frames = 0;
     do {
         const osg::Timer_t start = paced ? timer.tick() : 0;
-        double minFrameSeconds = maxFrameRate > 0 ? 1.0 / maxFrameRate : 0;
+        bool pace = capped;
+        double minFrameSeconds = cappedFrameSeconds;
         WIZ_PollInput();
         quit = Replaying() ? TakeReplayedInput(graphicsWindow) : DrainEvents(&graphicsWindow);
         TakeNextModel(viewer, model, quit);
@@ -156,10 +160,11 @@ static void RunFrames(osgViewer::Viewer& viewer, osgViewer::GraphicsWindowEmbedd
             ReportFrameRate(SDL_GetTicks());
             if (minFrameSeconds == 0)
                 minFrameSeconds = 0.01;
+            pace = true;
         }
         if (EndTurn(viewer, draw))
             quit = 1;
-        if (!quit && minFrameSeconds > 0) {
+        if (!quit && pace) {
             const double seconds = timer.delta_s(start, timer.tick());
             // A rate so low that its share of a second is past what one sleep takes (about 70
             // minutes) sleeps that long.
@@ -199,7 +204,7 @@ void RunViewer(int argc, char** argv, const char* sourceDataDir)
 #ifdef OSG_GLES1_AVAILABLE
         LightAsOnDesktopGL(*viewer.getCamera()->getOrCreateStateSet(), *model);
 #endif
-        osg::ref_ptr<osgGA::TrackballManipulator> trackball = new osgGA::TrackballManipulator;
+        osg::ref_ptr<osgGA::TrackballManipulator> trackball = new SteadyTrackball;
         viewer.setCameraManipulator(trackball.get());
         StartFlipping(ModelName(argc, argv));
         AddControls(viewer, trackball.get(), 320, 240, FlipModel);

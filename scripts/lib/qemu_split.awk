@@ -4,16 +4,12 @@
 # -v by=caller, the runtime libraries' instructions go to the side of the file that called
 # them ("COUNT FILE CALLER" lines). With -v apart=REGEX, the files whose base name matches
 # REGEX (and by caller, what they call) are a fourth sum, "CPU GL OTHER APART".
-function side_of(path,    n, part) {
-    n = split(path, part, "/")
-    return apart != "" && part[n] ~ apart ? "apart" : object_class(path, program)
-}
 NF == 2 { own[$2] += $1 }
-NF == 3 { runtime[$2] = 1; called[side_of($3)] += $1 }
+NF == 3 { runtime[$2] = 1; called[object_side($3, program, apart)] += $1 }
 END {
     for (f in own)
         if (by != "caller" || !(f in runtime))
-            side[side_of(f)] += own[f]
+            side[object_side(f, program, apart)] += own[f]
     if (by == "caller")
         for (s in called)
             side[s] += called[s]

@@ -1,6 +1,7 @@
 // The benchmark's scene generator, in its small size: the files it writes load, with the
 // objects, triangles, materials and images each scene is made of.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <set>
@@ -116,9 +117,27 @@ TEST_F(BenchScenes, MeshIsOneTorus)
     EXPECT_EQ(mesh.triangles, 100 * 50 * 2);
 }
 
+TEST(BenchScenesObjectsAlone, AGridOfTheSideAskedAndNothingElse)
+{
+    char folder[] = "/tmp/wizview-objects.XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string command = std::string("'") + MAKE_BENCH_SCENES + "' --objects 3 " + folder;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Census objects;
+    osg::ref_ptr<osg::Node> scene = osgDB::readNodeFile(std::string(folder) + "/objects.osgb");
+    ASSERT_TRUE(scene.valid());
+    scene->accept(objects);
+    EXPECT_EQ(objects.transforms, 9);
+    EXPECT_EQ(objects.drawables, 9);
+    EXPECT_EQ(objects.materials.size(), 9u);
+    EXPECT_NE(access((std::string(folder) + "/mesh.osgb").c_str(), F_OK), 0) << "--objects wrote the other scenes too";
+    std::system(("rm -rf '" + std::string(folder) + "'").c_str());
+}
+
 TEST(BenchScenesUsage, AnythingButAFolderIsRefused)
 {
-    for (const char* arguments : {"", "--small", "--tiny /tmp", "a b"}) {
+    for (const char* arguments : {"", "--small", "--tiny /tmp", "a b", "--objects /tmp", "--objects 0 /tmp",
+                                  "--objects 3x /tmp", "--objects 1001 /tmp", "--objects -2 /tmp", "--small --objects 3 /tmp"}) {
         const int status = std::system((std::string("'") + MAKE_BENCH_SCENES + "' " + arguments + " 2>/dev/null").c_str());
         ASSERT_TRUE(WIFEXITED(status)) << arguments;
         EXPECT_EQ(WEXITSTATUS(status), 2) << arguments;

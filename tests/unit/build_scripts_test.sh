@@ -233,11 +233,12 @@ expect "sysroot: check" "$work/nothing" \
 # scripts/bench-armel, in a copy of the scripts whose build holds stand-ins of the programs
 # it needs first: the fetch of qemu's plugin header.
 tree=$work/tree
-mkdir -p "$tree/build-handheld/tests" "$tree/build"
+mkdir -p "$tree/build-handheld/tests" "$tree/build-handheld/bench" "$tree/build"
 cp -r "$top/scripts" "$top/bench" "$tree/"
-printf '#!/bin/sh\n' >"$tree/build-handheld/tests/wizview_simulated"
-printf '#!/bin/sh\n' >"$tree/build/make_bench_scenes"
-chmod +x "$tree/build-handheld/tests/wizview_simulated" "$tree/build/make_bench_scenes"
+for program in build-handheld/tests/wizview_simulated build-handheld/bench/page_redraw build/make_bench_scenes; do
+    printf '#!/bin/sh\n' >"$tree/$program"
+    chmod +x "$tree/$program"
+done
 expect "bench-armel: old sysroot" "$work/nothing" \
     "^scripts/bench-armel: the armel sysroot $work/old-sysroot is missing or not complete: run scripts/sysroot\$" \
     env WIZVIEW_SYSROOT="$work/old-sysroot" "$tree/scripts/bench-armel"

@@ -241,11 +241,12 @@ TEST_F(Overlays, TheFrameRateLineTakesTheWindowsSizeAfterAResizeBeforeAndAfterIt
     Resize(200, 100);
     EXPECT_EQ(line->getViewport()->width(), 200);
     EXPECT_EQ(line->getViewport()->height(), 100);
-    // Laid out in units of twice the first window's size, 480 high, kept square: 960 wide.
+    // Laid out in units of twice the first window's size, 480 high, kept square: 960 wide (to
+    // a float's precision in the handheld's scene graph, whose matrices are single precision).
     double left, right, bottom, top, near, far;
     ASSERT_TRUE(line->getProjectionMatrixAsOrtho(left, right, bottom, top, near, far));
-    EXPECT_DOUBLE_EQ(right - left, 960);
-    EXPECT_DOUBLE_EQ(top - bottom, 480);
+    EXPECT_NEAR(right - left, 960, 960 * 1e-6);
+    EXPECT_NEAR(top - bottom, 480, 480 * 1e-6);
 }
 
 TEST_F(Overlays, EveryOverlaysTextHasADarkPanelUnderIt)
