@@ -35,6 +35,15 @@ fail() {
     exit 1
 }
 
+# listed WORD LIST...: status 0 when WORD is one of LIST. (Not "printf ... | grep -q": under
+# pipefail the pipe fails whenever grep has found it and left before printf's last line.)
+listed() {
+    local word=$1 item
+    shift
+    for item; do [ "$item" = "$word" ] && return 0; done
+    return 1
+}
+
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/xvfb.sh"
 
 start_xvfb() {

@@ -55,7 +55,7 @@ while IFS= read -r -d '' file; do
     elf_files=$((elf_files + 1))
     for name in $(elf_needed "$file"); do
         case $name in libGLESv1_CM.so.1 | libEGL.so.1) fail "$(basename "$file") needs $name, Mesa's name, not the handheld's" ;; esac
-        [ -e "$APP/lib/$name" ] || printf '%s\n' "${base[@]}" | grep -qxF -- "$name" ||
+        [ -e "$APP/lib/$name" ] || listed "$name" "${base[@]}" ||
             fail "$(basename "$file") needs $name, which is neither the base system's nor in the bundle"
     done
     armv6=$(elf_armv6_instructions "$file" | head -n 3)

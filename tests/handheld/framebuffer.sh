@@ -13,7 +13,7 @@ unpack_bundle() {
     [ -x "$WIZVIEW" ] || fail "the bundle has no start script wizview.sh"
     read -r -a base <<<"$(sed -n 's/^# Base system: //p' "$WIZVIEW")"
     [ ${#base[@]} -gt 0 ] || fail "the start script names no base system"
-    printf '%s\n' "${base[@]}" | grep -qx libopengles_lite.so || fail "the base system does not name libopengles_lite.so: ${base[*]}"
+    listed libopengles_lite.so "${base[@]}" || fail "the base system does not name libopengles_lite.so: ${base[*]}"
 }
 
 # make_bundle_root: the root the bundle runs on (ROOT: the base libraries, the stand-in and

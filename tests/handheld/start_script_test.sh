@@ -95,8 +95,8 @@ for form in link relative full; do
         if [ -n "$loader" ]; then
             grep -qxF "$APP/lib/$name" "$WORK/inits" || fail "$name was not the bundle's: $(grep -F "/$name" "$WORK/inits")"
         else
-            ! grep -qF "$APP/" <(grep -F "/$name" "$WORK/inits") && grep -F "/$name" "$WORK/inits" |
-                while read -r file; do [ -f "$WORK/root$file" ] && echo "$file"; done | grep -q . ||
+            ! grep -qF "$APP/" <(grep -F "/$name" "$WORK/inits") && grep -q . < <(grep -F "/$name" "$WORK/inits" |
+                while read -r file; do [ -f "$WORK/root$file" ] && echo "$file"; done) ||
                 fail "$name was not the root's: $(grep -F "/$name" "$WORK/inits" | tr '\n' ' ')"
         fi
     done
@@ -116,7 +116,7 @@ else
     [ -z "$floor" ] || fail "the start script of a bundle on the device's C library has a floor: $floor"
     for name in ld-linux.so.3 libdl.so.2 libpthread.so.0 librt.so.1 "${runtime[@]}"; do
         [ ! -e "$APP/lib/$name" ] || fail "the bundle on the device's C library carries $name"
-        printf '%s\n' "${base[@]}" | grep -qx "$name" || fail "the base system does not name $name: ${base[*]}"
+        listed "$name" "${base[@]}" || fail "the base system does not name $name: ${base[*]}"
     done
     echo "ok: no kernel floor; the bundle carries no C library, loader or C++ runtime, and names them the base system's"
 fi
