@@ -114,12 +114,27 @@ echo "ok: back on a.osg, the first picture again; $(wc -l <"$WORK/recorded.lines
 
 # The replay, recorded again: the same screenshots, pixel for pixel, the same lines, and the
 # same file (each model taken in the turn it was taken in). The blue square now takes a while
-# to read (a proxy of it behind a FIFO written a moment after the read begins), so that a
-# replay that did not wait for it would show it later than the recording did.
+# to read (a proxy of it behind a FIFO written once the reader waits in a read of it), so
+# that a replay that did not wait for it would show it later than the recording did.
 mkdir -p "$WORK/fifo"
 mkfifo "$WORK/fifo/slow.osg"
 printf 'ProxyNode {\n  FileNameList {\n    "%s"\n  }\n}\n' "$WORK/fifo/slow.osg" >"$models/c.osg"
-{ exec 6>"$WORK/fifo/slow.osg"; sleep 0.5; square /dev/fd/6 "0 0 1"; } &
+# waiting_in_read FIFO: some thread of a process that holds FIFO open waits in a read of it.
+waiting_in_read() {
+    local fd task
+    for fd in /proc/[0-9]*/fd/*; do
+        [ "$(readlink "$fd" 2>/dev/null)" = "$1" ] || continue
+        for task in "${fd%/fd/*}"/task/*; do
+            grep -q 'pipe_read' "$task/wchan" 2>/dev/null && return 0
+        done
+    done
+    return 1
+}
+{
+    exec 6>"$WORK/fifo/slow.osg"
+    for _ in $(seq $((300 * PATIENCE))); do waiting_in_read "$WORK/fifo/slow.osg" && break; sleep 0.1; done
+    square /dev/fd/6 "0 0 1"
+} &
 HELPER_PIDS+=($!)
 export WIZVIEW_REPLAY="$WORK/session.wizinput" WIZVIEW_RECORD="$WORK/again.wizinput"
 unset OSG_RUN_MAX_FRAME_RATE

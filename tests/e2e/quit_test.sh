@@ -35,7 +35,7 @@ for model in "" "$WORK/never.osg"; do
     if [ -n "$model" ]; then
         # Loading once its reader has the FIFO open (a writer's open waits for it), written never.
         rm -f "$WORK/opened"
-        (exec 7>"$model"; touch "$WORK/opened"; exec sleep 600) &
+        (exec 7>"$model"; touch "$WORK/opened"; exec tail -f /dev/null) &
         HELPER_PIDS+=($!)
         for _ in $(seq $((300 * PATIENCE))); do [ -e "$WORK/opened" ] && break; sleep 0.1; done
         [ -e "$WORK/opened" ] || fail "the viewer never opened the model to read it"
