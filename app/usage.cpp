@@ -10,6 +10,11 @@
 
 #include "controls/bindings.h"
 
+// The build gives the project's version; compiled on its own (a syntax check), the file has none.
+#ifndef WIZVIEW_VERSION
+#define WIZVIEW_VERSION "(no version)"
+#endif
+
 static const char usageHead[] =
     "Usage: wizview [MODEL [IGNORED...]]\n"
     "       wizview --help | -h | --version\n"
